@@ -1,0 +1,236 @@
+#include "engine/headless/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool toDouble(const std::string& s, double& v) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    if (b != e && *b == '+') ++b;
+    auto r = std::from_chars(b, e, v);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
+}
+
+bool toInt(const std::string& s, int& v) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<Key> keyFromName(const std::string& n) {
+    static const std::pair<const char*, Key> names[] = {
+        {"space", Key::Space}, {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
+        {"right", Key::Right}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"f11", Key::F11}};
+    for (auto& [s, k] : names)
+        if (n == s) return k;
+    return std::nullopt;
+}
+
+ScriptParseResult parseScript(const std::string& text, const std::string& file) {
+    ScriptParseResult res;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& msg) {
+        res.error = file + ":" + std::to_string(lineNo) + ": " + msg;
+        res.actions.clear();
+        return res;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = raw.substr(0, raw.find('#'));
+        auto w = words(line);
+        if (w.empty()) continue;
+        ScriptAction a{};
+        a.line = lineNo;
+        const std::string& cmd = w[0];
+        auto point = [&](size_t at) {
+            double x, y;
+            if (w.size() != at + 2 || !toDouble(w[at], x) || !toDouble(w[at + 1], y)) return false;
+            a.point = {static_cast<float>(x), static_cast<float>(y)};
+            return true;
+        };
+        if (cmd == "wait") {
+            if (w.size() != 2) return fail("wait takes one value, seconds or frames (10f)");
+            std::string v = w[1];
+            if (!v.empty() && v.back() == 'f') {
+                int frames;
+                if (!toInt(v.substr(0, v.size() - 1), frames) || frames < 0) return fail("bad frame count: " + v);
+                a.kind = ScriptAction::Kind::WaitFrames;
+                a.number = frames;
+            } else {
+                if (!toDouble(v, a.number) || a.number < 0) return fail("bad number of seconds: " + v);
+                a.kind = ScriptAction::Kind::WaitSeconds;
+            }
+        } else if (cmd == "press" || cmd == "release" || cmd == "move") {
+            if (!point(1)) return fail(cmd + " takes X Y");
+            a.kind = cmd == "press" ? ScriptAction::Kind::Press
+                     : cmd == "release" ? ScriptAction::Kind::Release
+                                        : ScriptAction::Kind::Move;
+        } else if (cmd == "tap" || cmd == "click") {
+            if (w.size() == 3 && point(1)) {
+                a.kind = ScriptAction::Kind::Tap;
+            } else if (w.size() >= 2) {
+                a.kind = ScriptAction::Kind::TapNamed;
+                a.text = line.substr(line.find(cmd) + cmd.size());
+                a.text.erase(0, a.text.find_first_not_of(" \t"));
+                a.text.erase(a.text.find_last_not_of(" \t\r") + 1);
+            } else {
+                return fail(cmd + " takes X Y or a name");
+            }
+        } else if (cmd == "touch-begin" || cmd == "touch-move" || cmd == "touch-end") {
+            int id;
+            if (w.size() != 4 || !toInt(w[1], id) || !point(2)) return fail(cmd + " takes ID X Y");
+            a.number = id;
+            a.kind = cmd == "touch-begin" ? ScriptAction::Kind::TouchBegin
+                     : cmd == "touch-move" ? ScriptAction::Kind::TouchMove
+                                           : ScriptAction::Kind::TouchEnd;
+        } else if (cmd == "key") {
+            if (w.size() != 2) return fail("key takes a key name");
+            auto k = keyFromName(w[1]);
+            if (!k) return fail("unknown key: " + w[1]);
+            a.kind = ScriptAction::Kind::KeyTap;
+            a.key = *k;
+        } else if (cmd == "clock") {
+            if (w.size() != 2) return fail("clock takes +SECONDS or YYYY-MM-DDTHH:MM:SS");
+            if (w[1][0] == '+') {
+                if (!toDouble(w[1], a.number) || a.number < 0) return fail("bad clock step: " + w[1]);
+                a.kind = ScriptAction::Kind::ClockAdvance;
+            } else {
+                if (!DateTime::parseIso(w[1])) return fail("bad time: " + w[1]);
+                a.kind = ScriptAction::Kind::ClockSet;
+                a.text = w[1];
+            }
+        } else if (cmd == "load") {
+            int n;
+            if (w.size() != 2 || !toInt(w[1], n) || n < 0) return fail("load takes a scene index");
+            a.kind = ScriptAction::Kind::Load;
+            a.number = n;
+        } else if (cmd == "screenshot") {
+            if (w.size() != 2) return fail("screenshot takes a file name");
+            a.kind = ScriptAction::Kind::Screenshot;
+            a.text = w[1];
+        } else if (cmd == "log") {
+            a.kind = ScriptAction::Kind::Log;
+            a.text = line.substr(line.find("log") + 3);
+            a.text.erase(0, a.text.find_first_not_of(" \t"));
+            a.text.erase(a.text.find_last_not_of(" \t\r") + 1);
+        } else if (cmd == "quit") {
+            if (w.size() != 1) return fail("quit takes nothing");
+            a.kind = ScriptAction::Kind::Quit;
+        } else {
+            return fail("unknown action: " + cmd);
+        }
+        res.actions.push_back(std::move(a));
+    }
+    return res;
+}
+
+ScriptParseResult loadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {{}, path + ": cannot read the script"};
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return {{}, path + ": cannot read the script"};
+    return parseScript(s.str(), path);
+}
+
+void ScriptPlayer::beforeFrame(World& world) {
+    Input& in = world.input();
+    if (releasePending_) {
+        in.pointerRelease(releaseAt_);
+        releasePending_ = false;
+    }
+    for (auto& [id, p] : touchEnds_) in.touchEnd(id, p);
+    touchEnds_.clear();
+    for (Key k : keyReleases_) in.keyRelease(k);
+    keyReleases_.clear();
+
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return;
+    }
+    // Game time of the frame about to run.
+    const double now = world.time().time + world.time().deltaTime;
+    if (waitUntil_ >= 0.0) {
+        if (now + 1e-6 < waitUntil_) return;
+        waitUntil_ = -1.0;
+    }
+    while (next_ < actions_.size() && !quit_) {
+        const ScriptAction& a = actions_[next_++];
+        using K = ScriptAction::Kind;
+        switch (a.kind) {
+            case K::WaitSeconds:
+                waitUntil_ = world.time().time + a.number;
+                return;
+            case K::WaitFrames:
+                if (a.number >= 1) {
+                    waitFrames_ = static_cast<long long>(a.number) - 1;
+                    return;
+                }
+                break;
+            case K::Press: in.pointerPress(a.point); break;
+            case K::Release: in.pointerRelease(a.point); break;
+            case K::Move: in.pointerMove(a.point); break;
+            case K::Tap:
+                in.pointerPress(a.point);
+                releasePending_ = true;
+                releaseAt_ = a.point;
+                return;  // the release needs the next frame
+            case K::TapNamed: {
+                std::optional<glm::vec2> p = locator_ ? locator_(world, a.text) : std::nullopt;
+                if (!p) {
+                    Log::error("Script line " + std::to_string(a.line) + ": nothing named \"" + a.text +
+                               "\" is on the screen.");
+                    break;
+                }
+                in.pointerMove(*p);
+                in.pointerPress(*p);
+                releasePending_ = true;
+                releaseAt_ = *p;
+                return;
+            }
+            case K::TouchBegin: in.touchBegin(static_cast<int>(a.number), a.point); break;
+            case K::TouchMove: in.touchMove(static_cast<int>(a.number), a.point); break;
+            case K::TouchEnd: in.touchEnd(static_cast<int>(a.number), a.point); break;
+            case K::KeyTap:
+                in.keyPress(a.key);
+                keyReleases_.push_back(a.key);
+                return;
+            case K::ClockAdvance: world.clock().advance(a.number); break;
+            case K::ClockSet:
+                if (auto* m = dynamic_cast<ManualClock*>(&world.clock())) m->set(*DateTime::parseIso(a.text));
+                break;
+            case K::Load: world.loadScene(static_cast<int>(a.number)); break;
+            case K::Screenshot:
+                if (screenshot_) {
+                    screenshot_(a.text);
+                } else {
+                    Log::error("Script line " + std::to_string(a.line) + ": no renderer to take a screenshot.");
+                }
+                break;
+            case K::Log: Log::info(a.text); break;
+            case K::Quit: quit_ = true; return;
+        }
+    }
+}
+
+}  // namespace engine

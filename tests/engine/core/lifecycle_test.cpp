@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+// Records every hook into a shared journal as "name:hook".
+struct Journal {
+    std::vector<std::string> lines;
+    void add(const std::string& who, const char* what) { lines.push_back(who + ":" + what); }
+    bool has(const std::string& l) const { return std::find(lines.begin(), lines.end(), l) != lines.end(); }
+    long indexOf(const std::string& l) const {
+        auto it = std::find(lines.begin(), lines.end(), l);
+        return it == lines.end() ? -1 : it - lines.begin();
+    }
+};
+
+struct Recorder : Behaviour {
+    Journal* j = nullptr;
+    std::string who;
+    std::function<void(Recorder&)> onUpdate;
+    int value = 0;  // a field set after creation, read in awake
+    int seenInAwake = -1;
+    void awake() override { seenInAwake = value; j->add(who, "awake"); }
+    void onEnable() override { j->add(who, "enable"); }
+    void start() override { j->add(who, "start"); }
+    void update() override {
+        j->add(who, "update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void onDisable() override { j->add(who, "disable"); }
+    void onDestroy() override { j->add(who, "destroy"); }
+};
+
+}  // namespace
+
+TEST(Lifecycle, HookOrderFromCreationToDestroy) {
+    World w;
+    Journal j;
+    w.registerTemplate("T", [&](World& wl) -> Object& {
+        Object& root = wl.createObject("t");
+        auto& rr = root.add<Recorder>();
+        rr.j = &j;
+        rr.who = "t";
+        rr.value = 7;
+        Object& kid = wl.createObject("kid", &root);
+        auto& rk = kid.add<Recorder>();
+        rk.j = &j;
+        rk.who = "kid";
+        return root;
+    });
+    Object* copy = w.instantiate(w.findTemplate("T"));
+    ASSERT_NE(copy, nullptr);
+    // Hooks ran during the copy call, after fields were set, in creation order.
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"t:awake", "t:enable", "kid:awake", "kid:enable"}));
+    EXPECT_EQ(copy->get<Recorder>()->seenInAwake, 7);
+    j.lines.clear();
+    w.step(0.1f);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"t:start", "kid:start", "t:update", "kid:update"}));
+    j.lines.clear();
+
+    copy->findChild("kid")->setActive(false);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"kid:disable"}));
+    w.step(0.1f);
+    EXPECT_FALSE(j.has("kid:update"));
+    copy->findChild("kid")->setActive(true);
+    EXPECT_TRUE(j.has("kid:enable"));
+    j.lines.clear();
+
+    Ref<Object> ref = copy;
+    Ref<Recorder> kidRef = copy->findChild("kid")->get<Recorder>();
+    copy->destroy();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(kidRef);
+    EXPECT_EQ(w.find("t"), nullptr);
+    EXPECT_TRUE(j.lines.empty());  // hooks wait for the end of the frame
+    w.endFrame();
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"t:disable", "t:destroy", "kid:disable", "kid:destroy"}));
+}
+
+TEST(Lifecycle, BehaviourAddedDuringFrameStartsBeforeItsFirstUpdate) {
+    World w;
+    Journal j;
+    BuildScope scope(w);
+    Object& o = w.createObject("spawner");
+    auto& r = o.add<Recorder>();
+    r.j = &j;
+    r.who = "s";
+    bool spawned = false;
+    r.onUpdate = [&](Recorder&) {
+        if (spawned) return;
+        spawned = true;
+        BuildScope inner(w);
+        Object& n = w.createObject("new");
+        auto& nr = n.add<Recorder>();
+        nr.j = &j;
+        nr.who = "n";
+    };
+    scope.end();
+    w.step(0.1f);
+    EXPECT_TRUE(j.has("n:awake"));
+    EXPECT_FALSE(j.has("n:update"));
+    w.step(0.1f);
+    EXPECT_LT(j.indexOf("n:start"), j.indexOf("n:update"));
+}
+
+TEST(Lifecycle, DestroyedDuringFrameSkipsTheRestOfIt) {
+    World w;
+    Journal j;
+    w.beginBuild();
+    Object& a = w.createObject("a");
+    auto& ra = a.add<Recorder>();
+    ra.j = &j;
+    ra.who = "a";
+    Object& b = w.createObject("b");
+    auto& rb = b.add<Recorder>();
+    rb.j = &j;
+    rb.who = "b";
+    w.endBuild();
+    ra.onUpdate = [&](Recorder&) { b.destroy(); };
+    w.step(0.1f);
+    EXPECT_TRUE(j.has("a:update"));
+    EXPECT_FALSE(j.has("b:update"));
+    EXPECT_TRUE(j.has("b:destroy"));
+    EXPECT_EQ(w.objectCount(), 1u);
+}
+
+TEST(Lifecycle, HookFailureIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : Behaviour {
+        int* after;
+        void update() override { throw std::runtime_error("boom"); }
+    };
+    struct Counter : Behaviour {
+        int n = 0;
+        void update() override { ++n; }
+    };
+    LogCapture cap;
+    World w;
+    w.createObject("x").add<Thrower>();
+    Counter& c = w.createObject("y").add<Counter>();
+    w.step(0.1f);
+    EXPECT_EQ(c.n, 1);
+    EXPECT_TRUE(cap.hasError("Exception in update of x: boom"));
+}
