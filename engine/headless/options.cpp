@@ -1,0 +1,101 @@
+#include "engine/headless/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+namespace {
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string usageText(const std::string& p) {
+    return "Usage: " + p + R"( [options]
+  --headless              run without a window (fixed frame time, deterministic)
+  --data-dir DIR          folder for saved progress and preferences
+  --seed N                seed of the random numbers (default 1)
+  --fixed-dt SECONDS      frame time of every frame (headless default 1/60)
+  --frames N              quit after N frames
+  --seconds S             quit after S seconds of game time
+  --script FILE           play the timed actions in FILE (see README)
+  --clock YYYY-MM-DDTHH:MM:SS   start the wall clock at this local time
+  --autoplay              a bot plays the game
+  --screenshot FILE       write a PNG of the frame at --screenshot-at seconds
+  --screenshot-at SECONDS time of the screenshot (default 0)
+  --scene N               start in scene N instead of the preloader
+  --print-prefs           print every stored preference and quit
+  --version               print the version and quit
+  --help                  print this text and quit
+)";
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult r;
+    RunOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = "missing value for " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--print-prefs") {
+            o.printPrefs = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+            if (o.dataDir.empty()) return r.error = "empty value for --data-dir", r;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.seed)) return r.error = "bad value for --seed: " + v, r;
+        } else if (a == "--fixed-dt") {
+            if (!value(v)) return r;
+            double d;
+            if (!parseNumber(v, d) || !(d > 0.0) || d > 1.0) return r.error = "bad value for --fixed-dt: " + v, r;
+            o.fixedDt = static_cast<float>(d);
+            o.fixedDtGiven = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.frames) || o.frames < 0) return r.error = "bad value for --frames: " + v, r;
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.seconds) || !(o.seconds >= 0.0) || !std::isfinite(o.seconds))
+                return r.error = "bad value for --seconds: " + v, r;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
+        } else if (a == "--clock") {
+            if (!value(v)) return r;
+            o.clock = DateTime::parseIso(v);
+            if (!o.clock) return r.error = "bad value for --clock (YYYY-MM-DDTHH:MM:SS): " + v, r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--screenshot-at") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.screenshotAt) || !(o.screenshotAt >= 0.0))
+                return r.error = "bad value for --screenshot-at: " + v, r;
+        } else if (a == "--scene") {
+            if (!value(v)) return r;
+            if (!parseNumber(v, o.startScene) || o.startScene < 0) return r.error = "bad value for --scene: " + v, r;
+        } else {
+            r.error = "unknown option: " + a;
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Runs the real program: exit codes for bad input and a deterministic headless log.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+std::string program() {
+    const char* dir = std::getenv("VR_BUILD_DIR");
+    return std::string(dir ? dir : ".") + "/app/vantor-run";
+}
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+Result run(const std::string& args) {
+    Result r{};
+    std::string cmd = program() + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string tempDir(const std::string& name) {
+    auto d = std::filesystem::temp_directory_path() / ("vr-program-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+}  // namespace
+
+TEST(Program, BadFlagsAndScriptsExitWithStatus2) {
+    const std::string dir = tempDir("bad");
+    EXPECT_EQ(run("--frobnicate").status, 2);
+    EXPECT_EQ(run("--headless --frames").status, 2);
+    Result missing = run("--headless --script " + dir + "/none.txt --data-dir " + dir);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("none.txt"), std::string::npos);
+    std::ofstream(dir + "/bad.txt") << "wait 1\nfly away\n";
+    Result bad = run("--headless --script " + dir + "/bad.txt --data-dir " + dir);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("bad.txt:2:"), std::string::npos) << bad.out;
+    EXPECT_EQ(run("--version").status, 0);
+}
+
+TEST(Program, SameScriptSeedAndFrameTimeGiveTheSameLog) {
+    const std::string script = tempDir("script") + "/play.txt";
+    std::ofstream(script) << "wait 1\nlog one\ntap 640 360\nwait 3\nkey space\nwait 20f\nlog two\nquit\n";
+    auto once = [&](const std::string& name) {
+        const std::string dir = tempDir(name);
+        return run("--headless --autoplay --seed 5 --fixed-dt 0.02 --script " + script + " --data-dir " + dir);
+    };
+    Result a = once("a"), b = once("b");
+    EXPECT_EQ(a.status, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("one"), std::string::npos);
+    EXPECT_NE(a.out.find("two"), std::string::npos);
+}
