@@ -241,7 +241,12 @@ void World::processDestroyed() {
 
 void World::forget(Behaviour& b) {
     behaviours_[b.worldIndex_] = nullptr;
-    if (b.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+    if (!b.startQueued_) return;
+    if (runningStarts_) {
+        std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+    } else {
+        std::erase(startQueue_, &b);
+    }
 }
 
 Object* World::find(std::string_view name) const {
@@ -483,6 +488,7 @@ void World::runTimers() {
 // ---- frame -----------------------------------------------------------------------------------
 
 void World::runStarts() {
+    runningStarts_ = true;
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
         if (!b || !b->alive()) {
@@ -495,6 +501,7 @@ void World::runStarts() {
         startQueue_[i] = nullptr;
         call(*b, Hook::Start);
     }
+    runningStarts_ = false;
     std::erase(startQueue_, nullptr);
 }
 

@@ -232,6 +232,7 @@ private:
     int buildDepth_ = 0;
     bool holes_ = false;
     bool inFrame_ = false;
+    bool runningStarts_ = false;
     bool firstFrameDone_ = false;
     uint64_t nextSerial_ = 1;
 };
