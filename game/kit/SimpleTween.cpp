@@ -1,0 +1,350 @@
+#include "game/kit/SimpleTween.h"
+
+#include <utility>
+
+namespace Zemko {
+namespace {
+
+// Callbacks may replace or clear callbacks, their own included. While any tween callback runs, a
+// replaced one is parked here instead of being destroyed, and the bin is emptied when the outermost
+// callback returns. Outside callbacks nothing can be running, so slots are reused in place.
+int callDepth = 0;
+
+std::vector<std::shared_ptr<void>>& retired() {
+    static std::vector<std::shared_ptr<void>> bin;
+    return bin;
+}
+
+void emptyBin() {
+    auto& bin = retired();
+    // One at a time: a destructor may itself run tweens and park or empty callbacks.
+    while (callDepth == 0 && !bin.empty()) {
+        std::shared_ptr<void> old = std::move(bin.back());
+        bin.pop_back();
+        old.reset();
+    }
+}
+
+class CallGuard {
+public:
+    CallGuard() { ++callDepth; }
+    ~CallGuard() {
+        if (--callDepth == 0 && !retired().empty()) emptyBin();
+    }
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+};
+
+template <class F>
+void assign(std::shared_ptr<F>& slot, F value) {
+    if (callDepth > 0) {
+        if (slot) retired().push_back(std::move(slot));
+        slot.reset();
+        if (value) slot = std::make_shared<F>(std::move(value));
+    } else if (slot) {
+        *slot = std::move(value);
+    } else if (value) {
+        slot = std::make_shared<F>(std::move(value));
+    }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<SimpleTween::SimpleTweenObject>> SimpleTween::tweenObjects;
+SimpleTween* SimpleTween::Instance = nullptr;
+int SimpleTween::SimpleTweenObject::lastID = 1;
+
+using SimpleTweenObject = SimpleTween::SimpleTweenObject;
+
+// ---- the pool --------------------------------------------------------------------------------
+
+SimpleTween::~SimpleTween() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void SimpleTween::Create() {
+    if (Instance) return;
+}
+
+SimpleTweenObject& SimpleTween::Value(TweenOwner gO, float start, float end, float time) {
+    Create();
+    return CreateTweenObject(gO, start, end, time);
+}
+
+SimpleTweenObject& SimpleTween::Value(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time) {
+    Create();
+    return CreateTweenObject(gO, startPosition, endPosition, time, false);
+}
+
+SimpleTweenObject& SimpleTween::Move(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time) {
+    Create();
+    return CreateTweenObject(gO, startPosition, endPosition, time, true);
+}
+
+SimpleTweenObject& SimpleTween::CreateTweenObject(TweenOwner gO, float start, float end, float time) {
+    for (size_t i = 0; i < tweenObjects.size(); ++i) {
+        if (tweenObjects[i]->isFree_) {
+            SimpleTweenObject* t = tweenObjects[i].get();  // rebuilding may run destructors that add tweens
+            t->Rebuild(gO, start, end, time);
+            return *t;
+        }
+    }
+    tweenObjects.push_back(std::make_unique<SimpleTweenObject>(gO, start, end, time));
+    return *tweenObjects.back();
+}
+
+SimpleTweenObject& SimpleTween::CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition,
+                                                  float time, bool move) {
+    for (size_t i = 0; i < tweenObjects.size(); ++i) {
+        if (tweenObjects[i]->isFree_) {
+            SimpleTweenObject* t = tweenObjects[i].get();
+            t->Rebuild(gO, startPosition, endPosition, time, move);
+            return *t;
+        }
+    }
+    tweenObjects.push_back(std::make_unique<SimpleTweenObject>(gO, startPosition, endPosition, time, move));
+    return *tweenObjects.back();
+}
+
+void SimpleTween::UpdatePool(float dt) {
+    length = static_cast<int>(tweenObjects.size());
+    if (length == 0) return;
+    freeInd = -1;
+    // Entries appended by callbacks lie beyond `length` and wait for the next frame; a free entry
+    // reused ahead of i is updated in this one.
+    for (int i = 0; i < length; ++i) {
+        SimpleTweenObject& t = *tweenObjects[i];
+        t.Update(dt);
+        if (t.isFree_) freeInd = i;
+    }
+    // A later callback may have reused the entry since it was seen free: only a free one goes.
+    if (length > 50 && freeInd >= 0 && tweenObjects[freeInd]->isFree_)
+        tweenObjects.erase(tweenObjects.begin() + freeInd);
+}
+
+void SimpleTween::Cancel(TweenOwner gO, bool OnComplete) { Cancel(gO, OnComplete, CancelCondition::AsIs); }
+
+namespace {
+// The owner's entries, free ones included, gathered before any is cancelled: completion callbacks
+// may start new tweens while the cancels run.
+std::vector<SimpleTweenObject*> ownedBy(const TweenOwner& gO,
+                                        const std::vector<std::unique_ptr<SimpleTweenObject>>& pool) {
+    std::vector<SimpleTweenObject*> found;
+    for (const auto& t : pool)
+        if (t->gameObject() == gO) found.push_back(t.get());
+    return found;
+}
+}  // namespace
+
+void SimpleTween::Cancel(TweenOwner gO, bool OnComplete, CancelCondition cancelCondition) {
+    if (!gO.exists() || tweenObjects.empty()) return;
+    for (SimpleTweenObject* t : ownedBy(gO, tweenObjects)) t->Cancel(OnComplete, cancelCondition);
+}
+
+void SimpleTween::Cancel(TweenOwner gO, bool OnComplete, float val) {
+    if (!gO.exists() || tweenObjects.empty()) return;
+    for (SimpleTweenObject* t : ownedBy(gO, tweenObjects)) t->Cancel(OnComplete, val);
+}
+
+void SimpleTween::Cancel(TweenOwner gO, bool OnComplete, Vector3 val) {
+    if (!gO.exists() || tweenObjects.empty()) return;
+    for (SimpleTweenObject* t : ownedBy(gO, tweenObjects)) t->Cancel(OnComplete, val);
+}
+
+void SimpleTween::Cancel(int id, bool OnComplete) { Cancel(id, OnComplete, CancelCondition::AsIs); }
+
+void SimpleTween::Cancel(int id, bool OnComplete, CancelCondition cancelCondition) {
+    const size_t n = tweenObjects.size();
+    for (size_t i = 0; i < n; ++i)
+        if (tweenObjects[i]->ID() == id) tweenObjects[i]->Cancel(OnComplete, cancelCondition);
+}
+
+// ---- one tween -------------------------------------------------------------------------------
+
+SimpleTweenObject::SimpleTweenObject(TweenOwner gO, float start, float end, float time) {
+    Rebuild(gO, start, end, time);
+}
+
+SimpleTweenObject::SimpleTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time,
+                                     bool move) {
+    Rebuild(gO, startPosition, endPosition, time, move);
+}
+
+void SimpleTweenObject::ResetCommon(TweenOwner gO, float time) {
+    gameObject_ = gO;
+    tweenTime = time;
+    id_ = ++lastID;
+    EaseFunc = Easing::EaseLinear;  // easeAnim_ keeps what the slot's last user set
+    isFree_ = false;
+    isCycled_ = false;
+    currTime = 0.0f;
+    delay = 0.0f;
+    assign(UpdateCallBack, FloatCallBack{});
+    assign(UpdateCallBackV3, Vector3CallBack{});
+    if (completeCallBack && !completeCallBack->empty()) {
+        if (callDepth > 0) {
+            retired().push_back(std::move(completeCallBack));
+            completeCallBack.reset();
+        } else {
+            completeCallBack->clear();
+        }
+    }
+}
+
+void SimpleTweenObject::Rebuild(TweenOwner gO, float start, float end, float time) {
+    startValue = start;
+    endValue = end;
+    dValue = end - start;
+    currValue = start;
+    stt_ = STT::FloatTween;
+    ResetCommon(gO, time);
+}
+
+void SimpleTweenObject::Rebuild(TweenOwner gO, Vector3 startPos, Vector3 endPos, float time, bool move) {
+    startPosition = startPos;
+    endPosition = endPos;
+    dPosition = endPos - startPos;
+    currPosition = startPos;
+    stt_ = move ? STT::Vector3TweenMove : STT::Vector3Tween;
+    ResetCommon(gO, time);
+}
+
+SimpleTweenObject& SimpleTweenObject::SetEase(EaseAnim ease) {
+    easeAnim_ = ease;
+    EaseFunc = EaseFunction(ease);
+    return *this;
+}
+
+SimpleTweenObject& SimpleTweenObject::SetDelay(float seconds) {
+    delay = seconds;
+    return *this;
+}
+
+SimpleTweenObject& SimpleTweenObject::SetOnUpdate(std::function<void(float)> callback) {
+    assign(UpdateCallBack, std::move(callback));
+    return *this;
+}
+
+SimpleTweenObject& SimpleTweenObject::SetOnUpdate(std::function<void(Vector3)> callback) {
+    assign(UpdateCallBackV3, std::move(callback));
+    return *this;
+}
+
+SimpleTweenObject& SimpleTweenObject::AddCompleteCallBack(Action callback) {
+    if (!callback) return *this;
+    if (callDepth > 0 && completeCallBack && !completeCallBack->empty()) {
+        // The list may be the one being called right now: add to a copy.
+        auto copy = std::make_shared<std::vector<Action>>(*completeCallBack);
+        copy->push_back(std::move(callback));
+        retired().push_back(std::move(completeCallBack));
+        completeCallBack = std::move(copy);
+        return *this;
+    }
+    if (!completeCallBack) completeCallBack = std::make_shared<std::vector<Action>>();
+    completeCallBack->push_back(std::move(callback));
+    return *this;
+}
+
+SimpleTweenObject& SimpleTweenObject::SetCycled() {
+    isCycled_ = true;
+    return *this;
+}
+
+void SimpleTweenObject::Update(float deltaTime) {
+    if (isFree_) return;
+    if (delay > 0.0f) {
+        delay -= deltaTime;  // the frame in which the delay runs out does not advance
+        return;
+    }
+    currTime += deltaTime;
+    timeLeft = currTime >= tweenTime;
+    Report();
+    if (timeLeft) {
+        CallComplete();
+        if (isCycled_)
+            Restart();
+        else
+            isFree_ = true;
+    }
+}
+
+void SimpleTweenObject::Report() {
+    if (stt_ == STT::FloatTween) {
+        currValue = timeLeft ? endValue : startValue + EaseFunc(currTime, dValue, tweenTime);
+        ReportFloat();
+        return;
+    }
+    if (timeLeft) {
+        currPosition = endPosition;
+    } else {
+        currPosition = startPosition + Vector3(EaseFunc(currTime, dPosition.x, tweenTime),
+                                               EaseFunc(currTime, dPosition.y, tweenTime),
+                                               EaseFunc(currTime, dPosition.z, tweenTime));
+    }
+    ReportVector();
+}
+
+void SimpleTweenObject::ReportFloat() {
+    if (UpdateCallBack && *UpdateCallBack) {
+        CallGuard guard;
+        (*UpdateCallBack)(currValue);
+    }
+}
+
+void SimpleTweenObject::ReportVector() {
+    if (stt_ == STT::Vector3TweenMove && gameObject_.exists()) gameObject_.place(currPosition);
+    if (UpdateCallBackV3 && *UpdateCallBackV3) {
+        CallGuard guard;
+        (*UpdateCallBackV3)(currPosition);
+    }
+}
+
+void SimpleTweenObject::CallComplete() {
+    if (!completeCallBack || completeCallBack->empty()) return;
+    CallGuard guard;
+    // Adding or clearing while these run makes a new list; this one stays whole until the end.
+    const std::vector<Action>& list = *completeCallBack;
+    for (const Action& a : list) a();
+}
+
+void SimpleTweenObject::Restart() {
+    currTime = 0.0f;
+    delay = 0.0f;
+    isFree_ = false;
+    currValue = startValue;
+    dValue = endValue - startValue;
+    currPosition = startPosition;
+    dPosition = endPosition - startPosition;
+}
+
+void SimpleTweenObject::Cancel(bool OnComplete, float val) {
+    startValue = val;
+    endValue = val;
+    currValue = val;
+    Cancel(OnComplete, CancelCondition::AsIs);
+}
+
+void SimpleTweenObject::Cancel(bool OnComplete, Vector3 val) {
+    currPosition = val;
+    Cancel(OnComplete, CancelCondition::AsIs);
+}
+
+void SimpleTweenObject::Cancel(bool OnComplete, CancelCondition cancelCondition) {
+    if (isFree_) return;
+    isFree_ = true;
+    isCycled_ = false;
+    if (cancelCondition == CancelCondition::SetEndValue) {
+        currValue = endValue;
+        currPosition = endPosition;
+    } else if (cancelCondition == CancelCondition::SetStartValue) {
+        currValue = startValue;
+        currPosition = startPosition;
+    }
+    if (stt_ == STT::FloatTween)
+        ReportFloat();
+    else
+        ReportVector();
+    if (OnComplete) CallComplete();
+}
+
+}  // namespace Zemko

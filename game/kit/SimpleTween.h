@@ -1,0 +1,178 @@
+#pragma once
+// Pooled float and 3-vector value tweens, driven every frame by one hidden scene object.
+//
+//   SimpleTween::Value(owner, 0.0f, 1.0f, 0.3f)
+//       .SetEase(EaseAnim::EaseOutBack)
+//       .SetOnUpdate([this](float v) { ... })
+//       .AddCompleteCallBack([this] { ... });
+//
+// A returned SimpleTweenObject is a pool slot: it is handed out for chaining the setters and stays
+// valid while the tween runs. Once the tween is free the slot is reused for the next request (or
+// trimmed away), so keep its ID, not the object, to cancel it later.
+//
+// Callbacks may start, cancel or re-target tweens, the calling one included: a callback that is
+// replaced while it runs is kept until the outermost callback has returned.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "game/kit/EaseAnim.h"
+
+namespace Zemko {
+
+using Vector3 = glm::vec3;
+using Action = std::function<void()>;
+
+// Who owns a tween: any address serves as the key (a behaviour, a scene object, a controller).
+// Tweens are cancelled by owner.
+class TweenOwner {
+public:
+    TweenOwner() = default;
+    TweenOwner(std::nullptr_t) {}
+    TweenOwner(const void* key) : key_(key) {}  // NOLINT: any pointer may own tweens
+
+    const void* key() const { return key_; }
+    // Whether the owner is still there to cancel or to be moved.
+    bool exists() const { return key_ != nullptr; }
+    // Where a moving tween puts its owner.
+    void place(const Vector3& /*worldPosition*/) const {}
+
+    bool operator==(const TweenOwner& o) const { return key_ == o.key_; }
+
+private:
+    const void* key_ = nullptr;
+};
+
+class SimpleTween {
+public:
+    // Which value a cancelled tween reports.
+    enum class CancelCondition { SetStartValue = 0, SetEndValue = 1, AsIs = 2 };
+
+    class SimpleTweenObject;
+
+    // Single-precision pi and pi / 2, used by the sine curves.
+    static constexpr float PI = 3.1415927f;
+    static constexpr float PId2 = 1.5707964f;
+
+    // The pool shared by the whole application, and the instance that drives it.
+    static std::vector<std::unique_ptr<SimpleTweenObject>> tweenObjects;
+    static SimpleTween* Instance;
+
+    int length = 0;    // pool size at the start of the current frame's update
+    int freeInd = -1;  // last free entry met in the current frame's update
+
+    SimpleTween() = default;
+    ~SimpleTween();
+    SimpleTween(const SimpleTween&) = delete;
+    SimpleTween& operator=(const SimpleTween&) = delete;
+
+    // A float tween owned by gO.
+    static SimpleTweenObject& Value(TweenOwner gO, float start, float end, float time);
+    // A 3-vector tween that only reports its values.
+    static SimpleTweenObject& Value(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time);
+    // A 3-vector tween that also sets gO's world position on every update.
+    static SimpleTweenObject& Move(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time);
+
+    // Cancels every tween of gO.
+    static void Cancel(TweenOwner gO, bool OnComplete);
+    static void Cancel(TweenOwner gO, bool OnComplete, CancelCondition cancelCondition);
+    static void Cancel(TweenOwner gO, bool OnComplete, float val);
+    static void Cancel(TweenOwner gO, bool OnComplete, Vector3 val);
+    // Cancels the tween with that ID.
+    static void Cancel(int id, bool OnComplete);
+    static void Cancel(int id, bool OnComplete, CancelCondition cancelCondition);
+    static void ForceCancel(TweenOwner gO) { Cancel(gO, false); }
+
+    // One frame of the pool: every entry advances by dt, and above 50 entries one free one is
+    // dropped.
+    void UpdatePool(float dt);
+
+private:
+    static void Create();
+    static SimpleTweenObject& CreateTweenObject(TweenOwner gO, float start, float end, float time);
+    static SimpleTweenObject& CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition,
+                                                float time, bool move);
+};
+
+class alignas(64) SimpleTween::SimpleTweenObject {
+public:
+    enum class STT : unsigned char { FloatTween = 0, Vector3Tween = 1, Vector3TweenMove = 2 };
+
+    // Every build takes ++lastID, so the first tween of the application gets 2.
+    static int lastID;
+
+    SimpleTweenObject(TweenOwner gO, float start, float end, float time);
+    SimpleTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time, bool move);
+    SimpleTweenObject(const SimpleTweenObject&) = delete;
+    SimpleTweenObject& operator=(const SimpleTweenObject&) = delete;
+
+    int ID() const { return id_; }
+    bool IsFree() const { return isFree_; }
+    bool IsCycled() const { return isCycled_; }
+    EaseAnim easeAnim() const { return easeAnim_; }
+    TweenOwner gameObject() const { return gameObject_; }
+    STT stt() const { return stt_; }
+
+    // Records the curve; a value outside 1..30 runs the linear one.
+    SimpleTweenObject& SetEase(EaseAnim ease);
+    SimpleTweenObject& SetDelay(float seconds);
+    // Replaces the update callback of that kind.
+    SimpleTweenObject& SetOnUpdate(std::function<void(float)> callback);
+    SimpleTweenObject& SetOnUpdate(std::function<void(Vector3)> callback);
+    // Adds a completion callback; an empty one is ignored.
+    SimpleTweenObject& AddCompleteCallBack(Action callback);
+    // Restart after every completion, until cancelled.
+    SimpleTweenObject& SetCycled();
+
+    // Marks the tween free and reports its value once; OnComplete also calls the completion
+    // callbacks. A free tween is left alone.
+    void Cancel(bool OnComplete) { Cancel(OnComplete, CancelCondition::AsIs); }
+    void Cancel(bool OnComplete, float val);
+    void Cancel(bool OnComplete, Vector3 val);
+    void Cancel(bool OnComplete, CancelCondition cancelCondition);
+
+private:
+    friend class SimpleTween;
+    using FloatCallBack = std::function<void(float)>;
+    using Vector3CallBack = std::function<void(Vector3)>;
+
+    void Update(float deltaTime);
+    void Restart();
+    void Rebuild(TweenOwner gO, float start, float end, float time);
+    void Rebuild(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time, bool move);
+    void ResetCommon(TweenOwner gO, float time);
+    void Report();
+    void ReportFloat();
+    void ReportVector();
+    void CallComplete();
+
+    // What the per-frame update reads comes first, so one tween's hot state shares a cache line.
+    bool isFree_ = false;
+    bool isCycled_ = false;
+    bool timeLeft = false;  // the end was reached by the current update
+    STT stt_ = STT::FloatTween;
+    float delay = 0.0f;      // seconds still to wait
+    float currTime = 0.0f;   // elapsed seconds
+    float tweenTime = 0.0f;  // duration, seconds
+    float startValue = 0.0f;
+    float dValue = 0.0f;
+    float currValue = 0.0f;
+    Zemko::EaseFunc EaseFunc = Easing::EaseLinear;  // the curve in use
+    // Held on the heap so that a callback replaced while it runs can be kept alive until it returns.
+    std::shared_ptr<FloatCallBack> UpdateCallBack;
+    TweenOwner gameObject_;  // read by the owner cancels' scan
+
+    float endValue = 0.0f;
+    int id_ = 0;
+    EaseAnim easeAnim_ = EaseAnim::EaseLinear;
+    Vector3 startPosition{0.0f};
+    Vector3 endPosition{0.0f};
+    Vector3 dPosition{0.0f};
+    Vector3 currPosition{0.0f};
+    std::shared_ptr<Vector3CallBack> UpdateCallBackV3;
+    std::shared_ptr<std::vector<Action>> completeCallBack;
+};
+
+}  // namespace Zemko
