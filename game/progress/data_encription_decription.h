@@ -1,0 +1,48 @@
+#pragma once
+// The saver of the saved game record: the save file "/DataInfo.dat" in the persistent data folder
+// holds the record as one 288-byte [MS-NRBF] stream (nothing in it is enciphered, whatever the names
+// say). Saves are atomic: a temporary file beside it, fsync, rename, fsync of the folder. A save of
+// the bytes this process last wrote, to a file that is still there, touches nothing on disk.
+#include <string>
+
+#include "engine/nrbf/nrbf.h"
+#include "game/progress/game_data.h"
+
+class DataEncriptionDecription {
+public:
+    // The application's persistent data folder, set once at start from the device services. Until it
+    // is set, loads and saves fail as an unreadable or unwritable file would.
+    static void SetPersistentDataPath(std::string folder);
+    static const std::string& PersistentDataPath();
+
+    DataEncriptionDecription() = default;
+
+    // Start-up: loads the save file if there is one, otherwise resets data to a fresh record with
+    // runner 0 owned, makes it current and saves it.
+    void DataSaveOrLoad(GameData& data);
+    // Saves data; on failure logs "Exception is detected On Encription..." as an error and leaves the
+    // old file as it was.
+    void DataEncription(const GameData& data);
+    // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
+    // keeps gameInfo as it was.
+    void DataDecription();
+
+private:
+    // An open file, closed at the end of each operation.
+    class FileStream {
+    public:
+        FileStream() = default;
+        FileStream(const FileStream&) = delete;
+        FileStream& operator=(const FileStream&) = delete;
+        FileStream(FileStream&& o) noexcept : fd(o.fd) { o.fd = -1; }
+        FileStream& operator=(FileStream&& o) noexcept;
+        ~FileStream() { close(); }
+        bool close();  // false when closing reported an error
+        int fd = -1;
+    };
+
+    bool writeDurably(const std::string& path, std::span<const std::uint8_t> bytes);
+
+    engine::nrbf::Writer bf;  // the formatter; its buffer is reused by every save
+    FileStream file;          // the stream of the latest save or load
+};
