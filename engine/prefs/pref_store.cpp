@@ -298,7 +298,9 @@ class PrefStore::Writer {
         done_.wait(lock, [&] { return saveDone_ >= ticket; });
     }
 
-    WriterStats stats() const { return {commits_.load(), checkpoints_.load(), failures_.load()}; }
+    WriterStats stats() const {
+        return {commits_.load(), checkpoints_.load(), failures_.load(), longestCheckpointUs_.load()};
+    }
 
   private:
     using Pending = std::unordered_map<std::string, std::optional<Value>, PrefKeyHash, std::equal_to<>>;
@@ -337,6 +339,7 @@ class PrefStore::Writer {
             lock.unlock();
 
             bool ok = (batch.empty() && !clear) || write(batch, clear);
+            if (ok) batch = Pending();  // freed here, not under the lock
             if (ok && durable) sync();
 
             lock.lock();
@@ -417,11 +420,16 @@ class PrefStore::Writer {
     void checkpoint() {
         int logPages = 0;
         int copied = 0;
+        const auto t0 = std::chrono::steady_clock::now();
         if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) !=
             SQLITE_OK) {
             walPages_ = 0;  // not again before the next commit
             return;
         }
+        const long long us =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                .count();
+        if (us > longestCheckpointUs_) longestCheckpointUs_ = us;
         ++checkpoints_;
         if (copied >= logPages) {
             walPages_ = 0;
@@ -447,7 +455,7 @@ class PrefStore::Writer {
     bool unsynced_ = false;
     bool failing_ = false;
 
-    std::atomic<long long> commits_{0}, checkpoints_{0}, failures_{0};
+    std::atomic<long long> commits_{0}, checkpoints_{0}, failures_{0}, longestCheckpointUs_{0};
     std::thread thread_;
 };
 

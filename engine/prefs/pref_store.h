@@ -38,6 +38,7 @@ class PrefStore {
         long long commits = 0;      // transactions written
         long long checkpoints = 0;  // journal checkpoints completed
         long long failures = 0;     // transactions that failed (their changes are retried)
+        long long longestCheckpointUs = 0;
     };
 
     PrefStore();  // in memory only, no file

@@ -28,6 +28,12 @@ using engine::LogLevel;
 using engine::PrefStore;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
+// name followed by n ("k" + std::to_string(n) trips a false -Wrestrict in g++ 12)
+std::string numbered(std::string name, int n) {
+    name += std::to_string(n);
+    return name;
+}
+
 std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -219,7 +225,7 @@ TEST_F(PrefStoreTest, SaveWritesEverythingBeforeItReturns) {
     // The child leaves without closing the store, straight after save().
     EXPECT_EQ(inChild([&] {
                   PrefStore store(path);
-                  for (int i = 0; i < 50; ++i) store.setInt("k" + std::to_string(i), i);
+                  for (int i = 0; i < 50; ++i) store.setInt(numbered("k", i), i);
                   store.setString("LastAdTime", "2026-12-22T10:00:00");
                   store.save();
                   store.setInt("IsSpined", 1);
@@ -306,7 +312,7 @@ TEST_F(PrefStoreTest, UnusableFileIsLeftAsItIsAndTheStoreWorksInMemory) {
 TEST_F(PrefStoreTest, DamagedStoreIsLeftAsItIs) {
     {
         PrefStore store(path);
-        for (int i = 0; i < 2000; ++i) store.setString("key" + std::to_string(i), std::string(200, 'x'));
+        for (int i = 0; i < 2000; ++i) store.setString(numbered("key", i), std::string(200, 'x'));
     }
     // Cut the file in half: the pages of the table are gone.
     std::string bytes = readBytes(path);
