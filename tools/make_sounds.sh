@@ -13,11 +13,11 @@ if [ $# -ne 1 ] || [ -z "$1" ]; then
   exit 2
 fi
 if ! command -v sox >/dev/null 2>&1; then
-  echo "make_sounds.sh: sox is not installed (Debian: apt-get install sox libsox-fmt-all); no sounds made" >&2
+  echo "make_sounds.sh: sox is not installed (Debian: apt-get install sox); no sounds made" >&2
   exit 1
 fi
 if ! sox -h 2>/dev/null | grep -q 'vorbis'; then
-  echo "make_sounds.sh: this sox cannot write Ogg Vorbis (Debian: apt-get install libsox-fmt-all)" >&2
+  echo "make_sounds.sh: this sox cannot write Ogg Vorbis (Debian: apt-get install libsox-fmt-base)" >&2
   exit 1
 fi
 
