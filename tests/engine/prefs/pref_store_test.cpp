@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +240,45 @@ TEST_F(PrefStoreTest, SaveWritesEverythingBeforeItReturns) {
     EXPECT_EQ(store.getString("LastAdTime"), "2026-12-22T10:00:00");
     EXPECT_EQ(store.getInt("IsSpined"), 1);
     EXPECT_EQ(store.entries().size(), 52u);
+}
+
+// A full disk (here a file size limit): the failed changes stay queued and reach the file later.
+TEST_F(PrefStoreTest, FailedWriteIsKeptAndWrittenLater) {
+    const std::string big(1 << 20, 'b');
+    EXPECT_EQ(inChild([&] {
+                  std::string bad;
+                  LogCapture cap;
+                  PrefStore store(path);
+                  store.setInt("Vantor Run", 1);
+                  store.save();
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit lim{};
+                  getrlimit(RLIMIT_FSIZE, &lim);
+                  const rlimit full{static_cast<rlim_t>(fs::file_size(path + "-wal")), lim.rlim_max};
+                  setrlimit(RLIMIT_FSIZE, &full);
+                  store.setString("big", big);
+                  store.setInt("Vantor Run", 2);
+                  store.save();
+                  if (store.writerStats().failures == 0) bad += " no failure;";
+                  if (store.getString("big") != big || store.getInt("Vantor Run") != 2)
+                      bad += " memory lost;";
+                  setrlimit(RLIMIT_FSIZE, &lim);
+                  store.setInt("IsSoundOn", 1);
+                  store.save();
+                  store.close();
+                  const auto errors = errorLines(cap);
+                  if (errors.size() != 1 ||
+                      errors[0].rfind("Could not write the preference store \"" + path + "\" (", 0) != 0)
+                      for (const auto& e : errors) bad += " log: " + e;
+                  if (!cap.has("The preference store \"" + path + "\" is written again."))
+                      bad += " no recovery line;";
+                  return bad;
+              }),
+              "");
+    PrefStore store(path);
+    EXPECT_TRUE(store.getString("big") == big) << "the 1 MiB value is lost";
+    EXPECT_EQ(store.getInt("Vantor Run"), 2);
+    EXPECT_EQ(store.getInt("IsSoundOn"), 1);
 }
 
 TEST_F(PrefStoreTest, WriterBatchesABurstAndCheckpointsWhenIdle) {
