@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/world.h"
+
 namespace Zemko {
 namespace {
 
@@ -51,33 +53,66 @@ void assign(std::shared_ptr<F>& slot, F value) {
 }  // namespace
 
 std::vector<std::unique_ptr<SimpleTween::SimpleTweenObject>> SimpleTween::tweenObjects;
-SimpleTween* SimpleTween::Instance = nullptr;
+engine::Ref<SimpleTween> SimpleTween::Instance;
 int SimpleTween::SimpleTweenObject::lastID = 1;
 
 using SimpleTweenObject = SimpleTween::SimpleTweenObject;
 
+// ---- owners ----------------------------------------------------------------------------------
+
+TweenOwner::TweenOwner(const engine::Object* o) : key_(o), entity_(o), kind_(Kind::Object) {}
+
+TweenOwner::TweenOwner(const engine::Behaviour* b) : key_(b), entity_(b), kind_(Kind::Behaviour) {}
+
+engine::World* TweenOwner::world() const {
+    const engine::Entity* e = kind_ == Kind::Key ? nullptr : entity_.get();
+    if (!e) return nullptr;
+    if (kind_ == Kind::Object) return &static_cast<const engine::Object*>(e)->world();
+    return &static_cast<const engine::Behaviour*>(e)->world();
+}
+
+void TweenOwner::place(const Vector3& worldPosition) const {
+    const engine::Entity* e = kind_ == Kind::Key ? nullptr : entity_.get();
+    if (!e) return;
+    // The key is const; moving the owner is what a moving tween is for.
+    if (kind_ == Kind::Object)
+        const_cast<engine::Object*>(static_cast<const engine::Object*>(e))->transform().setPosition(worldPosition);
+    else
+        static_cast<const engine::Behaviour*>(e)->transform().setPosition(worldPosition);
+}
+
 // ---- the pool --------------------------------------------------------------------------------
 
-SimpleTween::~SimpleTween() {
-    if (Instance == this) Instance = nullptr;
+void SimpleTween::Create(const TweenOwner& gO) {
+    if (Instance) return;
+    engine::World* world = gO.world();
+    if (!world) return;
+    engine::Object& o = world->createObject("SimpleTween");
+    Instance = &o.add<SimpleTween>();
+    o.setKeepAlive();
+    // A fresh pool: whatever is left belonged to a world that is gone. Not while a callback runs
+    // (the pool may be walked right now), and set aside first, as old callbacks' destructors may
+    // start tweens.
+    if (callDepth == 0) {
+        std::vector<std::unique_ptr<SimpleTweenObject>> old;
+        old.swap(tweenObjects);
+    }
 }
 
-void SimpleTween::Create() {
-    if (Instance) return;
-}
+void SimpleTween::update() { UpdatePool(time().deltaTime); }
 
 SimpleTweenObject& SimpleTween::Value(TweenOwner gO, float start, float end, float time) {
-    Create();
+    Create(gO);
     return CreateTweenObject(gO, start, end, time);
 }
 
 SimpleTweenObject& SimpleTween::Value(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time) {
-    Create();
+    Create(gO);
     return CreateTweenObject(gO, startPosition, endPosition, time, false);
 }
 
 SimpleTweenObject& SimpleTween::Move(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time) {
-    Create();
+    Create(gO);
     return CreateTweenObject(gO, startPosition, endPosition, time, true);
 }
 

@@ -18,6 +18,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
 #include "game/kit/EaseAnim.h"
 
 namespace Zemko {
@@ -25,27 +27,37 @@ namespace Zemko {
 using Vector3 = glm::vec3;
 using Action = std::function<void()>;
 
-// Who owns a tween: any address serves as the key (a behaviour, a scene object, a controller).
-// Tweens are cancelled by owner.
+// Who owns a tween: any address serves as the key (a controller, a plain object). A scene object
+// or a behaviour is also watched: once destroyed it counts as missing, its tweens no longer match
+// it, and a moving tween stops placing it. Tweens are cancelled by owner.
 class TweenOwner {
 public:
     TweenOwner() = default;
     TweenOwner(std::nullptr_t) {}
-    TweenOwner(const void* key) : key_(key) {}  // NOLINT: any pointer may own tweens
+    TweenOwner(const void* key) : key_(key) {}  // NOLINT: implicit, as any pointer may own tweens
+    TweenOwner(const engine::Object* o);          // NOLINT
+    TweenOwner(const engine::Behaviour* b);       // NOLINT: its transform is its object's
 
     const void* key() const { return key_; }
-    // Whether the owner is still there to cancel or to be moved.
-    bool exists() const { return key_ != nullptr; }
-    // Where a moving tween puts its owner.
-    void place(const Vector3& /*worldPosition*/) const {}
+    bool exists() const { return kind_ == Kind::Key ? key_ != nullptr : entity_.get() != nullptr; }
+    // The world of a live scene owner, or null.
+    engine::World* world() const;
+    // Sets a live scene owner's world position; other owners have none.
+    void place(const Vector3& worldPosition) const;
 
-    bool operator==(const TweenOwner& o) const { return key_ == o.key_; }
+    // The same owner, and still there.
+    bool operator==(const TweenOwner& o) const { return key_ == o.key_ && exists() && o.exists(); }
 
 private:
+    enum class Kind : unsigned char { Key, Object, Behaviour };
     const void* key_ = nullptr;
+    engine::Ref<const engine::Entity> entity_;
+    Kind kind_ = Kind::Key;
 };
 
-class SimpleTween {
+// The driver: a behaviour on a hidden scene object "SimpleTween", made by the first tween whose owner
+// lives in a world and kept alive across scene loads. Its per-frame update runs the pool.
+class SimpleTween : public engine::Behaviour {
 public:
     // Which value a cancelled tween reports.
     enum class CancelCondition { SetStartValue = 0, SetEndValue = 1, AsIs = 2 };
@@ -58,15 +70,10 @@ public:
 
     // The pool shared by the whole application, and the instance that drives it.
     static std::vector<std::unique_ptr<SimpleTweenObject>> tweenObjects;
-    static SimpleTween* Instance;
+    static engine::Ref<SimpleTween> Instance;
 
     int length = 0;    // pool size at the start of the current frame's update
     int freeInd = -1;  // last free entry met in the current frame's update
-
-    SimpleTween() = default;
-    ~SimpleTween();
-    SimpleTween(const SimpleTween&) = delete;
-    SimpleTween& operator=(const SimpleTween&) = delete;
 
     // A float tween owned by gO.
     static SimpleTweenObject& Value(TweenOwner gO, float start, float end, float time);
@@ -86,11 +93,16 @@ public:
     static void ForceCancel(TweenOwner gO) { Cancel(gO, false); }
 
     // One frame of the pool: every entry advances by dt, and above 50 entries one free one is
-    // dropped.
+    // dropped. The driver calls it with the frame time; it needs no world.
     void UpdatePool(float dt);
 
+protected:
+    void update() override;
+
 private:
-    static void Create();
+    // Makes the driver in the owner's world unless one exists. Owners outside any world get
+    // no driver: whoever runs their frames steps the pool.
+    static void Create(const TweenOwner& gO);
     static SimpleTweenObject& CreateTweenObject(TweenOwner gO, float start, float end, float time);
     static SimpleTweenObject& CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition,
                                                 float time, bool move);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
+
 namespace {
 
 using Zemko::EaseAnim;
@@ -252,6 +254,66 @@ TEST_F(SimpleTweenTest, CallbackMayCancelAndReuseItsOwnSlot) {
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "first", "first"}));
     frames(1, 0.1f);
     EXPECT_EQ(seen.back(), "second");
+}
+
+}  // namespace
+
+namespace {
+
+struct Holder : engine::Behaviour {};
+
+TEST(SimpleTweenDriver, FirstTweenMakesOneKeptAliveDriverThatRunsThePool) {
+    engine::World w;
+    w.addScene(0, "A", [](engine::World& wl) { wl.createObject("mover").add<Holder>(); });
+    w.addScene(1, "B", [](engine::World&) {});
+    w.loadScene(0);
+    w.step(0.1f);
+    Holder* h = w.findFirst<Holder>();
+    ASSERT_NE(h, nullptr);
+
+    std::vector<float> seen;
+    SimpleTween::Value(h, 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float x) { seen.push_back(x); });
+    SimpleTween::Value(&h->object(), 0.0f, 1.0f, 1.0f);
+    engine::Object* driver = w.find("SimpleTween");
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->keepAlive());
+    EXPECT_EQ(w.findAll<SimpleTween>().size(), 1u);
+    EXPECT_EQ(SimpleTween::Instance.get(), driver->get<SimpleTween>());
+
+    w.step(0.1f);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FLOAT_EQ(seen[0], 0.1f);
+
+    w.loadScene(1);  // the mover goes, the driver stays and keeps the tween running
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_EQ(w.find("SimpleTween"), driver);
+    EXPECT_EQ(w.findFirst<Holder>(), nullptr);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+TEST(SimpleTweenDriver, MovePlacesItsOwnerWhileItExists) {
+    engine::World w;
+    engine::Object& o = w.createObject("mover");
+    Tween& t = SimpleTween::Move(&o, Vector3(0.0f), Vector3(4.0f, 2.0f, 0.0f), 1.0f);
+    for (int i = 0; i < 5; ++i) w.step(0.1f);
+    EXPECT_FLOAT_EQ(o.transform().position().x, 2.0f);
+    EXPECT_FLOAT_EQ(o.transform().position().y, 1.0f);
+
+    SimpleTween::Cancel(&o, false, CC::SetEndValue);
+    EXPECT_EQ(o.transform().position(), Vector3(4.0f, 2.0f, 0.0f));
+
+    // A destroyed owner is missing: its tweens run on, cancellable by id only, and nothing is placed.
+    engine::Object& gone = w.createObject("gone");
+    Tween& u = SimpleTween::Move(&gone, Vector3(0.0f), Vector3(1.0f), 1.0f);
+    ASSERT_EQ(&u, &t);
+    gone.destroy();
+    SimpleTween::Cancel(&gone, false);
+    EXPECT_FALSE(u.IsFree());
+    w.step(0.1f);  // frees the object; the tween must not touch it
+    w.step(0.1f);
+    SimpleTween::Cancel(u.ID(), false);
+    EXPECT_TRUE(u.IsFree());
 }
 
 }  // namespace
