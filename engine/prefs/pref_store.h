@@ -9,9 +9,11 @@
 // killed; save() also makes it survive a power cut.
 //
 // A file that cannot be opened, is not a database or holds other data is left as it is: the
-// store logs one error line and keeps the values in memory for the rest of the session.
+// store logs one error line and keeps the values in memory for the rest of the session (with the
+// file's values when it can read but not write them). A failed commit is logged and tried again.
 //
 // All members are for the frame thread only; the writer thread never touches the values in memory.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +37,10 @@ class PrefStore {
 
     // Figures of the writer thread, for benchmarks and diagnostics.
     struct WriterStats {
-        long long commits = 0;      // transactions written
-        long long checkpoints = 0;  // journal checkpoints completed
-        long long failures = 0;     // transactions that failed (their changes are retried)
-        long long longestCheckpointUs = 0;
+        long long commits = 0;              // transactions written
+        long long checkpoints = 0;          // journal checkpoints completed
+        long long failures = 0;             // transactions that failed (their changes are retried)
+        long long longestCheckpointUs = 0;  // the longest of them, in microseconds
     };
 
     PrefStore();  // in memory only, no file
@@ -67,7 +69,8 @@ class PrefStore {
     void deleteAll();
 
     // Makes every change made so far durable (synced to the device) before it returns. Blocks the
-    // caller for the length of one synced commit; nothing to do for a store in memory.
+    // caller for the commit of what is still queued plus one sync of the journal; nothing to do
+    // for a store in memory.
     void save();
 
     // Every key with its value as text, ints in decimal, sorted by key.
