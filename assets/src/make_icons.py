@@ -91,6 +91,8 @@ GLYPHS = {
               + ROUND + '/>'),
     "star": ('<path d="' + star(32, 33, 25, 11) + '" fill="{c}" stroke="{c}" stroke-width="5" '
              'stroke-linejoin="round"/>'),
+    "info": ('<circle cx="32" cy="14" r="6.5" fill="{c}"/>'
+             '<path d="M25 28 L33 28 L33 50 M25 51 L41 51" fill="none" stroke="{c}" stroke-width="9" ' + ROUND + '/>'),
     "back": '<path d="M39 13 L20 32 L39 51" fill="none" stroke="{c}" stroke-width="11" ' + ROUND + '/>',
     "next": '<path d="M25 13 L44 32 L25 51" fill="none" stroke="{c}" stroke-width="11" ' + ROUND + '/>',
 }
