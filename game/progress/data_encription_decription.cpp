@@ -34,7 +34,7 @@ std::string& persistentDataPath() {
 
 std::string savePath() { return persistentDataPath() + kFileName; }
 
-// Which file a stat() saw: a replaced, rewritten or touched file differs in one of these.
+// Which file an fstat() saw: a rewritten, touched, moved or removed file differs in one of these.
 struct FileIdentity {
     dev_t dev = 0;
     ino_t ino = 0;
@@ -48,18 +48,40 @@ struct FileIdentity {
     }
 };
 
-// The bytes this process last wrote to a save file, and that file as it was right after. A save of
-// the same bytes to the same, untouched file has nothing to do. Shared by every saver.
+// The bytes this process last wrote to a save file, and that file, held by a path-only descriptor
+// (nothing can be read or written through it). A save of the same bytes while that file is still
+// linked and untouched has nothing to do; an fstat() of the descriptor costs half of a stat() of the
+// path, and a removed or replaced file shows no links left. Shared by every saver.
 struct LastWrite {
     bool valid = false;
     std::string path;
     std::vector<std::uint8_t> bytes;
+    int watch = -1;
     FileIdentity identity;
 
+    ~LastWrite() { forget(); }
+    void forget() {
+        valid = false;
+        if (watch >= 0) ::close(watch);
+        watch = -1;
+    }
     bool matches(const std::string& p, std::span<const std::uint8_t> b) const {
         if (!valid || p != path || !std::equal(b.begin(), b.end(), bytes.begin(), bytes.end())) return false;
         struct stat st;
-        return ::stat(p.c_str(), &st) == 0 && FileIdentity::of(st) == identity;
+        return ::fstat(watch, &st) == 0 && st.st_nlink > 0 && FileIdentity::of(st) == identity;
+    }
+    void remember(const std::string& p, std::span<const std::uint8_t> b, int fd) {
+        forget();
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0) ::close(fd);
+            return;
+        }
+        path = p;
+        bytes.assign(b.begin(), b.end());
+        watch = fd;
+        identity = FileIdentity::of(st);
+        valid = true;
     }
 };
 
@@ -148,19 +170,14 @@ void DataEncriptionDecription::DataEncription(const GameData& data) {
         }
         const std::string path = savePath();
         if (lastWrite().matches(path, bytes)) return;
-        lastWrite().valid = false;
-        if (!writeDurably(path, bytes)) {
+        lastWrite().forget();
+        int watch = -1;
+        if (!writeDurably(path, bytes, watch)) {
+            if (watch >= 0) ::close(watch);
             engine::Log::error(kSaveFailed);
             return;
         }
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0) {
-            auto& last = lastWrite();
-            last.path = path;
-            last.bytes.assign(bytes.begin(), bytes.end());
-            last.identity = FileIdentity::of(st);
-            last.valid = true;
-        }
+        lastWrite().remember(path, bytes, watch);
     } catch (const std::exception&) {
         file.close();
         engine::Log::error(kSaveFailed);
@@ -170,12 +187,15 @@ void DataEncriptionDecription::DataEncription(const GameData& data) {
 // Temporary file beside the save file, every write checked, fsync, close, rename over the save file,
 // fsync of the folder. Until the rename the old file is untouched; on a failure before it the
 // temporary file is removed. A temporary file left by a killed save is simply truncated and reused.
-bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<const std::uint8_t> bytes) {
+// `watch` receives a path-only descriptor of the new file, for the next save's check.
+bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<const std::uint8_t> bytes,
+                                            int& watch) {
     const std::string temp = path + ".tmp";
     file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file.fd < 0) return false;
     const bool written = writeAll(file.fd, bytes) && fsyncRetrying(file.fd);
     const bool closed = file.close();
+    if (written && closed) watch = ::open(temp.c_str(), O_PATH | O_CLOEXEC);
     if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
@@ -198,7 +218,7 @@ void DataEncriptionDecription::DataDecription() {
             // A file far larger than a save can be is refused without reading it.
             if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode) &&
                 static_cast<std::uint64_t>(st.st_size) <= engine::nrbf::kMaxStreamBytes) {
-                bytes.resize(engine::nrbf::kMaxStreamBytes + 1);  // one more, to see a file that grew
+                bytes.resize(static_cast<std::size_t>(st.st_size) + 1);  // one more, to see a file that grew
                 std::size_t got = 0;
                 for (;;) {
                     const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);

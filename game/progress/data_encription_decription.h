@@ -41,7 +41,7 @@ private:
         int fd = -1;
     };
 
-    bool writeDurably(const std::string& path, std::span<const std::uint8_t> bytes);
+    bool writeDurably(const std::string& path, std::span<const std::uint8_t> bytes, int& watch);
 
     engine::nrbf::Writer bf;  // the formatter; its buffer is reused by every save
     FileStream file;          // the stream of the latest save or load

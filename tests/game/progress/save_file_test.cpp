@@ -485,6 +485,12 @@ TEST_F(SaveFile, AnUnchangedSaveLeavesTheDiskAlone) {
     saver.DataEncription(r);
     EXPECT_EQ(readFile(file), mine);
 
+    // Moved away (its change time moves on; file times tick coarsely, hence the pause): written again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fs::rename(file, dir / "moved");
+    saver.DataEncription(r);
+    EXPECT_EQ(readFile(file), mine);
+
     // Another record: written.
     const ino_t before = inodeOf(file);
     GameData changed = r;
