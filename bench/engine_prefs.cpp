@@ -107,6 +107,19 @@ void BM_SetIntWritingOncePerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntWritingOncePerFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400);
 
+// save() on the frame thread after one change: the commit and one sync of the journal.
+void BM_SaveAfterSetInt(benchmark::State& state) {
+    TempDir dir;
+    engine::PrefStore store(dir.file());
+    fill(store);
+    int v = 0;
+    for (auto _ : state) {
+        store.setInt("IsSpined", ++v);
+        store.save();
+    }
+}
+BENCHMARK(BM_SaveAfterSetInt)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 // Frames of one setInt each (timed) plus a 1 KiB string under a rotating key (untimed) that grows
 // the journal, so the writer checkpoints again and again while the calls go on. Counters: the
 // worst and 99.9th-percentile setInt, and the checkpoints the writer made meanwhile. Arg 0 runs
