@@ -186,12 +186,15 @@ void DataEncriptionDecription::DataEncription(const GameData& data) {
 
 // Temporary file beside the save file, every write checked, fsync, close, rename over the save file,
 // fsync of the folder. Until the rename the old file is untouched; on a failure before it the
-// temporary file is removed. A temporary file left by a killed save is simply truncated and reused.
+// temporary file is removed.
 // `watch` receives a path-only descriptor of the new file, for the next save's check.
 bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<const std::uint8_t> bytes,
                                             int& watch) {
     const std::string temp = path + ".tmp";
-    file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Whatever a killed save left under the temporary name (or a link planted there) goes first, so
+    // the new file is always our own.
+    ::unlink(temp.c_str());
+    file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file.fd < 0) return false;
     const bool written = writeAll(file.fd, bytes) && fsyncRetrying(file.fd);
     const bool closed = file.close();

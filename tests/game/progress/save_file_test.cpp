@@ -448,6 +448,16 @@ TEST_F(SaveFile, ALeftoverTemporaryFileIsIgnoredAndReplaced) {
     saver.DataDecription();
     EXPECT_EQ(*GameData::gameInfo, r);
     EXPECT_FALSE(fs::exists(temp));
+
+    // A link under the temporary name leads the save nowhere else.
+    const fs::path outside = dir / "outside";
+    writeFile(outside, Bytes{1, 2, 3});
+    fs::create_symlink(outside, temp);
+    saver.DataEncription(recordFrom(9));
+    EXPECT_EQ(readFile(outside), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    EXPECT_EQ(le32At(readFile(file), 202), recordFrom(9).Coins());
+    EXPECT_FALSE(cap.hasError(kSaveFailed));
 }
 
 TEST_F(SaveFile, AnUnchangedSaveLeavesTheDiskAlone) {
