@@ -73,15 +73,18 @@ std::string BoxCollider::badShapeMessage() const {
 
 Bounds BoxCollider::bounds() const {
     const glm::mat4& m = transform().localToWorld();
-    const glm::vec2 h = size_ * 0.5f;
-    const glm::vec2 c = offset();
-    const glm::vec2 corners[4] = {c + glm::vec2(-h.x, -h.y), c + glm::vec2(h.x, -h.y), c + glm::vec2(h.x, h.y),
-                                  c + glm::vec2(-h.x, h.y)};
+    std::array<glm::vec2, 4> corners;
+    if (!localCorners(corners)) {
+        // No valid box: empty bounds at its centre, so widths read 0 rather than NaN.
+        const glm::vec2 c = std::isfinite(offset().x) && std::isfinite(offset().y) ? offset() : glm::vec2(0.0f);
+        const glm::vec2 p = glm::vec2(m * glm::vec4(c, 0.0f, 1.0f));
+        return {p, p};
+    }
     Bounds b;
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec2 w = glm::vec2(m * glm::vec4(corners[i], 0.0f, 1.0f));
-        b.min = i == 0 ? w : glm::min(b.min, w);
-        b.max = i == 0 ? w : glm::max(b.max, w);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const glm::vec2 p = glm::vec2(m * glm::vec4(corners[i], 0.0f, 1.0f));
+        b.min = i == 0 ? p : glm::min(b.min, p);
+        b.max = i == 0 ? p : glm::max(b.max, p);
     }
     return b;
 }

@@ -47,7 +47,8 @@ public:
     // The enabled MovingBody on this object or the nearest parent that has one; null when still.
     MovingBody* attachedBody() const;
 
-    // World-space bounds, computed from the transform as it is now (no step needed).
+    // World-space bounds, computed from the transform as it is now (no step needed), hidden or
+    // not. A shape with invalid settings has empty bounds at its centre.
     virtual Bounds bounds() const = 0;
 
     // In the physics world as the last sync left it: shown, enabled and with an area.

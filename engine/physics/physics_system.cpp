@@ -44,7 +44,10 @@ struct PhysicsSystem::Box2D final : b2ContactListener, b2ContactFilter {
 
     // Inside the step: only note the pair, hooks run after it.
     void BeginContact(b2Contact* contact) override {
-        system.begun_.emplace_back(&colliderOf(contact->GetFixtureA()), &colliderOf(contact->GetFixtureB()));
+        Collider* a = &colliderOf(contact->GetFixtureA());
+        Collider* b = &colliderOf(contact->GetFixtureB());
+        if (a->serial_ > b->serial_) std::swap(a, b);
+        system.begun_.push_back({a, b, a->serial_, b->serial_});
     }
 
     PhysicsSystem& system;
@@ -201,9 +204,12 @@ void PhysicsSystem::preUpdate(World& world) {
     // Iterations only matter for solid contacts, and there are none.
     b2_->world.Step(world.time().deltaTime, 1, 1);
     delivering_.swap(begun_);
-    for (auto& [a, b] : delivering_) {
-        if (a && b) deliver(*a, *b);
-        if (a && b) deliver(*b, *a);
+    std::sort(delivering_.begin(), delivering_.end(), [](const Contact& x, const Contact& y) {
+        return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
+    });
+    for (const Contact& c : delivering_) {
+        if (c.a && c.b) deliver(*c.a, *c.b);
+        if (c.a && c.b) deliver(*c.b, *c.a);
     }
     delivering_.clear();
 }

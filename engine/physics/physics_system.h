@@ -7,9 +7,10 @@
 // thread. So a collider moved by code during a frame is in its new place for the next frame's
 // step, and a contact caused by that move is heard at the start of the next frame.
 //
-// Delivery: for each contact, onTriggerEnter(other) of every behaviour on the first collider's
-// object, then on the second's. Disabled behaviours hear it too (a hook may switch its own
-// behaviour on). A side whose collider was destroyed, hidden or disabled by an earlier hook is
+// Delivery: contacts in their colliders' creation order (by the earlier-created collider of each
+// pair, then the later). For each, onTriggerEnter(other) of every behaviour on the earlier-created
+// collider's object, then on the other's. Disabled behaviours hear it too (a hook may switch its
+// own behaviour on). A side whose collider was destroyed, hidden or disabled by an earlier hook is
 // skipped; hooks may destroy, hide or create objects freely.
 #include <memory>
 #include <vector>
@@ -65,8 +66,12 @@ private:
 
     std::unique_ptr<Box2D> b2_;
     std::vector<Collider*> colliders_;
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> begun_;  // filled during the step
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> delivering_;
+    struct Contact {
+        Ref<Collider> a, b;  // a created before b
+        uint64_t serialA, serialB;
+    };
+    std::vector<Contact> begun_;  // filled during the step
+    std::vector<Contact> delivering_;
     uint32_t bodyGeneration_ = 1;
 };
 
