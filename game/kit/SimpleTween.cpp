@@ -7,50 +7,77 @@
 namespace Zemko {
 namespace {
 
-// Callbacks may replace or clear callbacks, their own included. While any tween callback runs, a
-// replaced one is parked here instead of being destroyed, and the bin is emptied when the outermost
-// callback returns. Outside callbacks nothing can be running, so slots are reused in place.
+// Callbacks may replace or clear callbacks, their own included. Each update slot and completion
+// list counts the calls running in it: a replacement made meanwhile leaves the running storage alone.
+// What is replaced then waits in this bin until the pool walk or the cancel that ran the callbacks
+// (callDepth counts them) is over.
 int callDepth = 0;
-
-std::vector<std::shared_ptr<void>>& retired() {
-    static std::vector<std::shared_ptr<void>> bin;
-    return bin;
-}
+constinit std::vector<std::shared_ptr<void>> retired;
 
 void emptyBin() {
-    auto& bin = retired();
     // One at a time: a destructor may itself run tweens and park or empty callbacks.
-    while (callDepth == 0 && !bin.empty()) {
-        std::shared_ptr<void> old = std::move(bin.back());
-        bin.pop_back();
+    while (callDepth == 0 && !retired.empty()) {
+        std::shared_ptr<void> old = std::move(retired.back());
+        retired.pop_back();
         old.reset();
     }
 }
 
-class CallGuard {
+// Around a pool walk or a cancel: the span in which tween callbacks run.
+class CallbackSpan {
 public:
-    CallGuard() { ++callDepth; }
-    ~CallGuard() {
-        if (--callDepth == 0 && !retired().empty()) emptyBin();
+    CallbackSpan() { ++callDepth; }
+    ~CallbackSpan() {
+        if (--callDepth == 0 && !retired.empty()) emptyBin();
     }
-    CallGuard(const CallGuard&) = delete;
-    CallGuard& operator=(const CallGuard&) = delete;
+    CallbackSpan(const CallbackSpan&) = delete;
+    CallbackSpan& operator=(const CallbackSpan&) = delete;
 };
 
-template <class F>
-void assign(std::shared_ptr<F>& slot, F value) {
-    if (callDepth > 0) {
-        if (slot) retired().push_back(std::move(slot));
-        slot.reset();
-        if (value) slot = std::make_shared<F>(std::move(value));
-    } else if (slot) {
-        *slot = std::move(value);
-    } else if (value) {
-        slot = std::make_shared<F>(std::move(value));
+// Counts one running call in a slot or list (kept right also when a callback throws).
+class Running {
+public:
+    explicit Running(unsigned short& n) : n_(n) { ++n_; }
+    ~Running() { --n_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    unsigned short& n_;
+};
+
+}  // namespace
+
+template <class Arg>
+void detail::UpdateSlot<Arg>::set(std::function<void(Arg)> f) {
+    if (running_ == 0) {
+        fn_ = std::move(f);
+        return;
+    }
+    if (next_ && !*next_) {  // an empty one cannot be running
+        *next_ = std::move(f);
+        return;
+    }
+    if (next_) retired.push_back(std::shared_ptr<void>(std::move(next_)));
+    next_ = std::make_unique<std::function<void(Arg)>>(std::move(f));
+}
+
+template <class Arg>
+[[gnu::always_inline]] inline void detail::UpdateSlot<Arg>::call(Arg a) {
+    {
+        std::function<void(Arg)>& f = next_ ? *next_ : fn_;
+        if (!f) return;
+        Running r(running_);
+        f(a);
+    }
+    if (running_ == 0 && next_) {  // the last call out takes the replacement in
+        fn_ = std::move(*next_);
+        next_.reset();
     }
 }
 
-}  // namespace
+template class detail::UpdateSlot<float>;
+template class detail::UpdateSlot<Vector3>;
 
 std::vector<std::unique_ptr<SimpleTween::SimpleTweenObject>> SimpleTween::tweenObjects;
 engine::Ref<SimpleTween> SimpleTween::Instance;
@@ -90,9 +117,9 @@ void SimpleTween::Create(const TweenOwner& gO) {
     engine::Object& o = world->createObject("SimpleTween");
     Instance = &o.add<SimpleTween>();
     o.setKeepAlive();
-    // A fresh pool: whatever is left belonged to a world that is gone. Not while a callback runs
-    // (the pool may be walked right now), and set aside first, as old callbacks' destructors may
-    // start tweens.
+    // A fresh pool: whatever is left belonged to a world that is gone. Not while callbacks run (the
+    // pool may be walked right now), and set aside first, as old callbacks' destructors may start
+    // tweens.
     if (callDepth == 0) {
         std::vector<std::unique_ptr<SimpleTweenObject>> old;
         old.swap(tweenObjects);
@@ -145,6 +172,7 @@ void SimpleTween::UpdatePool(float dt) {
     length = static_cast<int>(tweenObjects.size());
     if (length == 0) return;
     freeInd = -1;
+    CallbackSpan span;
     // Entries appended by callbacks lie beyond `length` and wait for the next frame; a free entry
     // reused ahead of i is updated in this one.
     for (int i = 0; i < length; ++i) {
@@ -214,11 +242,11 @@ void SimpleTweenObject::ResetCommon(TweenOwner gO, float time) {
     isCycled_ = false;
     currTime = 0.0f;
     delay = 0.0f;
-    assign(UpdateCallBack, FloatCallBack{});
-    assign(UpdateCallBackV3, Vector3CallBack{});
+    UpdateCallBack.set(nullptr);
+    UpdateCallBackV3.set(nullptr);
     if (completeCallBack && !completeCallBack->empty()) {
-        if (callDepth > 0) {
-            retired().push_back(std::move(completeCallBack));
+        if (completing_ > 0) {
+            retired.push_back(std::move(completeCallBack));
             completeCallBack.reset();
         } else {
             completeCallBack->clear();
@@ -256,22 +284,22 @@ SimpleTweenObject& SimpleTweenObject::SetDelay(float seconds) {
 }
 
 SimpleTweenObject& SimpleTweenObject::SetOnUpdate(std::function<void(float)> callback) {
-    assign(UpdateCallBack, std::move(callback));
+    UpdateCallBack.set(std::move(callback));
     return *this;
 }
 
 SimpleTweenObject& SimpleTweenObject::SetOnUpdate(std::function<void(Vector3)> callback) {
-    assign(UpdateCallBackV3, std::move(callback));
+    UpdateCallBackV3.set(std::move(callback));
     return *this;
 }
 
 SimpleTweenObject& SimpleTweenObject::AddCompleteCallBack(Action callback) {
     if (!callback) return *this;
-    if (callDepth > 0 && completeCallBack && !completeCallBack->empty()) {
+    if (completing_ > 0 && completeCallBack && !completeCallBack->empty()) {
         // The list may be the one being called right now: add to a copy.
         auto copy = std::make_shared<std::vector<Action>>(*completeCallBack);
         copy->push_back(std::move(callback));
-        retired().push_back(std::move(completeCallBack));
+        retired.push_back(std::move(completeCallBack));
         completeCallBack = std::move(copy);
         return *this;
     }
@@ -285,7 +313,7 @@ SimpleTweenObject& SimpleTweenObject::SetCycled() {
     return *this;
 }
 
-void SimpleTweenObject::Update(float deltaTime) {
+[[gnu::always_inline]] inline void SimpleTweenObject::Update(float deltaTime) {
     if (isFree_) return;
     if (delay > 0.0f) {
         delay -= deltaTime;  // the frame in which the delay runs out does not advance
@@ -293,17 +321,21 @@ void SimpleTweenObject::Update(float deltaTime) {
     }
     currTime += deltaTime;
     timeLeft = currTime >= tweenTime;
+    const int id = id_;
     Report();
-    if (timeLeft) {
-        CallComplete();
-        if (isCycled_)
-            Restart();
-        else
-            isFree_ = true;
-    }
+    if (!timeLeft) return;
+    // A callback may have cancelled this tween and started another in its slot: the slot is the
+    // new tween's then, and neither its callbacks nor its state belong to this ending.
+    if (id_ != id) return;
+    CallComplete();
+    if (id_ != id) return;
+    if (isCycled_)
+        Restart();
+    else
+        isFree_ = true;
 }
 
-void SimpleTweenObject::Report() {
+[[gnu::always_inline]] inline void SimpleTweenObject::Report() {
     if (stt_ == STT::FloatTween) {
         currValue = timeLeft ? endValue : startValue + EaseFunc(currTime, dValue, tweenTime);
         ReportFloat();
@@ -319,24 +351,18 @@ void SimpleTweenObject::Report() {
     ReportVector();
 }
 
-void SimpleTweenObject::ReportFloat() {
-    if (UpdateCallBack && *UpdateCallBack) {
-        CallGuard guard;
-        (*UpdateCallBack)(currValue);
-    }
+[[gnu::always_inline]] inline void SimpleTweenObject::ReportFloat() {
+    UpdateCallBack.call(currValue);
 }
 
 void SimpleTweenObject::ReportVector() {
     if (stt_ == STT::Vector3TweenMove && gameObject_.exists()) gameObject_.place(currPosition);
-    if (UpdateCallBackV3 && *UpdateCallBackV3) {
-        CallGuard guard;
-        (*UpdateCallBackV3)(currPosition);
-    }
+    UpdateCallBackV3.call(currPosition);
 }
 
 void SimpleTweenObject::CallComplete() {
     if (!completeCallBack || completeCallBack->empty()) return;
-    CallGuard guard;
+    Running r(completing_);
     // Adding or clearing while these run makes a new list; this one stays whole until the end.
     const std::vector<Action>& list = *completeCallBack;
     for (const Action& a : list) a();
@@ -366,6 +392,7 @@ void SimpleTweenObject::Cancel(bool OnComplete, Vector3 val) {
 
 void SimpleTweenObject::Cancel(bool OnComplete, CancelCondition cancelCondition) {
     if (isFree_) return;
+    CallbackSpan span;
     isFree_ = true;
     isCycled_ = false;
     if (cancelCondition == CancelCondition::SetEndValue) {
@@ -375,11 +402,12 @@ void SimpleTweenObject::Cancel(bool OnComplete, CancelCondition cancelCondition)
         currValue = startValue;
         currPosition = startPosition;
     }
+    const int id = id_;
     if (stt_ == STT::FloatTween)
         ReportFloat();
     else
         ReportVector();
-    if (OnComplete) CallComplete();
+    if (OnComplete && id_ == id) CallComplete();  // unless a callback gave the slot to a new tween
 }
 
 }  // namespace Zemko

@@ -27,6 +27,23 @@ namespace Zemko {
 using Vector3 = glm::vec3;
 using Action = std::function<void()>;
 
+namespace detail {
+// An update callback held in the tween itself. A callback may replace the one that is running
+// (its own tween's, by re-targeting the slot): the running one's storage is then left alone, and the
+// new one waits on the heap until the last running call has returned.
+template <class Arg>
+class UpdateSlot {
+public:
+    void set(std::function<void(Arg)> f);
+    void call(Arg a);
+
+private:
+    std::function<void(Arg)> fn_;
+    std::unique_ptr<std::function<void(Arg)>> next_;  // when set, the one in force
+    unsigned short running_ = 0;                      // calls under way
+};
+}  // namespace detail
+
 // Who owns a tween: any address serves as the key (a controller, a plain object). A scene object
 // or a behaviour is also watched: once destroyed it counts as missing, its tweens no longer match
 // it, and a moving tween stops placing it. Tweens are cancelled by owner.
@@ -172,8 +189,7 @@ private:
     float dValue = 0.0f;
     float currValue = 0.0f;
     Zemko::EaseFunc EaseFunc = Easing::EaseLinear;  // the curve in use
-    // Held on the heap so that a callback replaced while it runs can be kept alive until it returns.
-    std::shared_ptr<FloatCallBack> UpdateCallBack;
+    detail::UpdateSlot<float> UpdateCallBack;
     TweenOwner gameObject_;  // read by the owner cancels' scan
 
     float endValue = 0.0f;
@@ -183,8 +199,9 @@ private:
     Vector3 endPosition{0.0f};
     Vector3 dPosition{0.0f};
     Vector3 currPosition{0.0f};
-    std::shared_ptr<Vector3CallBack> UpdateCallBackV3;
+    detail::UpdateSlot<Vector3> UpdateCallBackV3;
     std::shared_ptr<std::vector<Action>> completeCallBack;
+    unsigned short completing_ = 0;  // calls of completeCallBack under way
 };
 
 }  // namespace Zemko

@@ -256,6 +256,52 @@ TEST_F(SimpleTweenTest, CallbackMayCancelAndReuseItsOwnSlot) {
     EXPECT_EQ(seen.back(), "second");
 }
 
+TEST_F(SimpleTweenTest, CompletionCallbacksMayChangeTheListBeingCalled) {
+    // Added during a lap: called from the next lap on, like a delegate list taken at the call.
+    bool added = false;
+    const std::string a = "a";
+    Tween& t = SimpleTween::Value(&owner, 0.0f, 1.0f, 0.1f).SetCycled();
+    t.AddCompleteCallBack([&, a] {
+        log.push_back(a);
+        if (added) return;
+        added = true;
+        t.AddCompleteCallBack([&] { log.push_back("b"); });
+        log.push_back(a);  // still whole
+    });
+    frames(2, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "a", "b"}));
+
+    // Cleared during the call: the slot is rebuilt for a new tween by its own completion, and the
+    // ending tween leaves the new one running.
+    log.clear();
+    SimpleTween::ForceCancel(&owner);
+    SimpleTween::Value(&owner, 0.0f, 1.0f, 0.1f)
+        .AddCompleteCallBack([this, a] {
+            SimpleTween::ForceCancel(&owner);
+            SimpleTween::Value(&other, 0.0f, 1.0f, 0.1f).AddCompleteCallBack([this] { log.push_back("next"); });
+            log.push_back(a);
+        })
+        .AddCompleteCallBack([this] { log.push_back("second of the old list"); });
+    frames(1, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "second of the old list"}));
+    ASSERT_EQ(SimpleTween::tweenObjects.size(), 1u);
+    EXPECT_FALSE(SimpleTween::tweenObjects[0]->IsFree());
+    frames(1, 0.1f);
+    EXPECT_EQ(log.back(), "next");
+}
+
+TEST_F(SimpleTweenTest, CancelLeavesASlotItsReportGaveToANewTween) {
+    Tween& t = SimpleTween::Value(&owner, 0.0f, 1.0f, 1.0f).AddCompleteCallBack([this] { log.push_back("old"); });
+    t.SetOnUpdate([this](float) {
+        SimpleTween::Value(&other, 0.0f, 1.0f, 1.0f).AddCompleteCallBack([this] { log.push_back("new"); });
+    });
+    SimpleTween::Cancel(&owner, true);  // frees the slot, reports, the report re-fills the slot
+    EXPECT_EQ(log, std::vector<std::string>{});
+    EXPECT_FALSE(t.IsFree());
+    frames(1, 1.0f);
+    EXPECT_EQ(log, std::vector<std::string>{"new"});
+}
+
 }  // namespace
 
 namespace {
