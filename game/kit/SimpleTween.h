@@ -10,8 +10,9 @@
 // valid while the tween runs. Once the tween is free the slot is reused for the next request (or
 // trimmed away), so keep its ID, not the object, to cancel it later.
 //
-// Callbacks may start, cancel or re-target tweens, the calling one included: a callback that is
-// replaced while it runs is kept until the outermost callback has returned.
+// Callbacks may start, cancel or re-target tweens, the calling one included: a callback replaced
+// while it runs is kept until it has returned, and a tween whose slot a callback hands to a new
+// tween leaves that tween alone.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,8 +46,8 @@ private:
 }  // namespace detail
 
 // Who owns a tween: any address serves as the key (a controller, a plain object). A scene object
-// or a behaviour is also watched: once destroyed it counts as missing, its tweens no longer match
-// it, and a moving tween stops placing it. Tweens are cancelled by owner.
+// or a behaviour (on an object) is also watched: once destroyed it counts as missing, its tweens no
+// longer match it, and a moving tween stops placing it. Tweens are cancelled by owner.
 class TweenOwner {
 public:
     TweenOwner() = default;
