@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "fixture.h"
+#include "game/services/LeaderbordController.h"
+#include "game/services/desktop_games.h"
+#include "game/services/leaderboard_store.h"
+
+using services::DesktopGamesClient;
+using services::LeaderboardStore;
+using services::SignInStatus;
+using Row = LeaderboardStore::Row;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("vr-services-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DesktopGamesTest : public ::testing::Test {
+protected:
+    DesktopGamesTest() { world.setPrefs(&prefs); }
+    DesktopGamesClient& install(services::DesktopGamesSettings s = {}, std::string db = "") {
+        s.rivals = {{"Mira", 240}, {"Tomas", 50}, {"Ines", 40}};
+        auto settings = testSettings();
+        settings.desktopGames = s;
+        auto g = std::make_unique<DesktopGamesClient>(world.dispatch(), s, std::move(db),
+                                                      std::make_unique<services::ImmediateCourier>());
+        auto* client = g.get();
+        services::ServiceClients::install(world, settings,
+                                          std::make_unique<services::ScriptedAdClient>(world.dispatch()), std::move(g));
+        return *client;
+    }
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) world.step(0.1f);
+    }
+    void key(engine::Key k) {
+        world.input().keyPress(k);
+        frames(1);
+        world.input().keyRelease(k);
+    }
+    std::function<void(SignInStatus)> recordSignIn() {
+        return [this](SignInStatus s) { signIns.push_back(s); };
+    }
+    std::function<void(bool)> recordReport() {
+        return [this](bool ok) { reports.push_back(ok); };
+    }
+
+    engine::LogCapture log;
+    engine::PrefStore prefs;
+    engine::World world;
+    std::vector<SignInStatus> signIns;
+    std::vector<bool> reports;
+    const std::string board = testSettings().playService.leaderboard_vantor_run;
+};
+
+TEST_F(DesktopGamesTest, SignInPromptAnswersWhatThePlayerPresses) {
+    auto& g = install();
+    g.signIn(recordSignIn());
+    frames(1);
+    EXPECT_EQ(signIns, std::vector<SignInStatus>{SignInStatus::InternalError});  // not activated yet
+    EXPECT_FALSE(g.signInPromptShown());
+
+    g.activate();
+    g.signIn(recordSignIn());
+    EXPECT_TRUE(g.signInPromptShown());
+    key(engine::Key::Escape);
+    EXPECT_FALSE(g.signInPromptShown());
+    frames(1);
+    EXPECT_EQ(signIns.back(), SignInStatus::Canceled);
+    EXPECT_FALSE(g.isSignedIn());
+
+    g.signIn(recordSignIn());
+    g.signIn(recordSignIn());  // one prompt answers both
+    EXPECT_FALSE(g.pressCloseLeaderboard());
+    key(engine::Key::Enter);
+    frames(1);
+    EXPECT_EQ(signIns, (std::vector<SignInStatus>{SignInStatus::InternalError, SignInStatus::Canceled,
+                                                  SignInStatus::Success, SignInStatus::Success}));
+    EXPECT_TRUE(g.isSignedIn());
+}
+
+TEST_F(DesktopGamesTest, SettingsCanAnswerWithoutAPrompt) {
+    services::DesktopGamesSettings s;
+    s.signIn = services::SignInAnswer::Canceled;
+    auto& g = install(s);
+    g.activate();
+    g.signIn(recordSignIn());
+    EXPECT_FALSE(g.signInPromptShown());
+    frames(1);
+    EXPECT_EQ(signIns, std::vector<SignInStatus>{SignInStatus::Canceled});
+
+    services::DesktopGamesSettings silent;
+    silent.signedInAtStart = true;
+    auto& h = install(silent);
+    EXPECT_FALSE(h.isSignedIn());
+    h.activate();
+    EXPECT_TRUE(h.isSignedIn());
+}
+
+TEST_F(DesktopGamesTest, ReportsKeepTheBestAndTheScreenShowsTheRank) {
+    auto& g = install();
+    g.reportScore(10, board, recordReport());  // signed out: refused
+    g.showLeaderboard(board);
+    EXPECT_TRUE(log.hasError("The leaderboard screen needs a signed-in player."));
+    EXPECT_FALSE(g.leaderboardScreen());
+
+    services::DesktopGamesSettings s;
+    s.signedInAtStart = true;
+    auto& h = install(s);
+    h.activate();
+    h.reportScore(70, board, recordReport());
+    h.reportScore(30, board, recordReport());
+    h.reportScore(5, "", recordReport());
+    frames(1);
+    EXPECT_EQ(reports, (std::vector<bool>{false, true, true, false}));
+
+    h.showLeaderboard(board);
+    ASSERT_TRUE(h.leaderboardScreen());
+    EXPECT_TRUE(h.leaderboardScreen()->loading);
+    frames(1);
+    auto screen = *h.leaderboardScreen();
+    EXPECT_FALSE(screen.loading);
+    EXPECT_EQ(screen.top, (std::vector<Row>{{1, "Mira", 240}, {2, "You", 70}, {3, "Tomas", 50}, {4, "Ines", 40}}));
+    ASSERT_TRUE(screen.own);
+    EXPECT_EQ(*screen.own, (Row{2, "You", 70}));
+    key(engine::Key::Escape);
+    EXPECT_FALSE(h.leaderboardScreen());
+}
+
+TEST(LeaderboardStore, TiesShareARankAndTheBestIsKeptInTheFile) {
+    engine::LogCapture log;
+    const std::string path = (fs::temp_directory_path() / ("vr-board-" + std::to_string(::getpid()) + ".db")).string();
+    fs::remove(path);
+    {
+        LeaderboardStore s(path, {{"A", 50}, {"B", 50}, {"C", 10}});
+        EXPECT_TRUE(s.submit("b", "Me", 20));
+        EXPECT_TRUE(s.submit("b", "Me", 5));
+        EXPECT_TRUE(s.persistent());
+        auto p = s.page("b", "Me", 3);
+        EXPECT_EQ(p.top, (std::vector<Row>{{1, "A", 50}, {1, "B", 50}, {3, "Me", 20}}));
+        EXPECT_TRUE(s.page("other", "Me", 3).top.size() == 3 && !s.page("other", "Me", 3).player);
+    }
+    {
+        LeaderboardStore s(path, {});
+        auto p = s.page("b", "Me", 10);
+        ASSERT_TRUE(p.player);
+        EXPECT_EQ(p.player->score, 20);
+        // Quotes and the like are data, never SQL.
+        EXPECT_TRUE(s.submit("b", "x'); DROP TABLE scores; --", 1));
+        EXPECT_EQ(s.page("b", "Me", 10).top.size(), 5u);
+    }
+    for (const auto& l : log.lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
+    fs::remove(path);
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+}
+
+TEST_F(DesktopGamesTest, ABrokenLeaderboardFileIsLeftAloneAndScoresStayInMemory) {
+    TempDir dir;
+    const std::string path = dir.file("leaderboard.sqlite3");
+    const std::string junk = "this is not a database, it is the player's file";
+    std::ofstream(path, std::ios::binary) << junk;
+    services::DesktopGamesSettings s;
+    s.signedInAtStart = true;
+    auto& g = install(s, path);
+    g.activate();
+    g.reportScore(12, board, recordReport());
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_TRUE(log.hasError("The leaderboard file " + path +
+                             " cannot be used (file is not a database); scores are kept in memory for this session."));
+    EXPECT_EQ(readAll(path), junk);
+    g.showLeaderboard(board);
+    frames(1);
+    ASSERT_TRUE(g.leaderboardScreen() && g.leaderboardScreen()->own);
+    EXPECT_EQ(g.leaderboardScreen()->own->score, 12);
+}
+
+TEST_F(DesktopGamesTest, AnUnwritableFolderKeepsScoresInMemory) {
+    services::DesktopGamesSettings s;
+    s.signedInAtStart = true;
+    auto& g = install(s, "/nonexistent-folder/leaderboard.sqlite3");
+    g.activate();
+    g.reportScore(3, board, recordReport());
+    frames(1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+}
+
+// The leaderboard entry pressed while signed out: the prompt, then the leaderboard screen.
+TEST_F(DesktopGamesTest, LeaderboardButtonThroughThePromptToTheScreen) {
+    auto& g = install();
+    prefs.setInt("Vantor Run", 64);
+    world.createObject("Leaderboard").add<LeaderbordController>();
+    frames(1);
+    ASSERT_TRUE(g.activated());
+    LeaderbordController::OpenLeaderBordScore();
+    ASSERT_TRUE(g.signInPromptShown());
+    EXPECT_TRUE(g.pressSignIn());
+    frames(1);
+    ASSERT_TRUE(g.leaderboardScreen());
+    frames(1);
+    EXPECT_FALSE(g.leaderboardScreen()->own);  // nothing posted yet
+    LeaderbordController::PostScore();
+    frames(1);
+    EXPECT_TRUE(log.has("Score posted successfully!"));
+    g.pressCloseLeaderboard();
+    LeaderbordController::OpenLeaderBordScore();
+    frames(1);
+    ASSERT_TRUE(g.leaderboardScreen() && g.leaderboardScreen()->own);
+    EXPECT_EQ(*g.leaderboardScreen()->own, (Row{2, "You", 64}));
+}
+
+}  // namespace
