@@ -1,0 +1,69 @@
+#include "game/run/Score.h"
+
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/prefs/pref_store.h"
+#include "game/run/Collectoranddestroyer.h"
+#include "game/run/GameController.h"
+#include "game/run/Obstical.h"
+#include "game/run/RunRecord.h"
+#include "game/services/LeaderbordController.h"
+
+engine::Ref<Score> Score::instance;
+
+namespace {
+void show(const engine::Ref<engine::Text>& label, const std::string& text) {
+    if (engine::Text* t = label.get()) t->setText(text);
+}
+}  // namespace
+
+void Score::awake() { instance = this; }
+
+void Score::start() {
+    ScoreUploadOnLeaderBord();
+    if (prefs().hasKey(GameController::kBestScoreKey)) {
+        highScoreCount = prefs().getInt(GameController::kBestScoreKey);
+        showBest();
+    }
+    xpPointCount = RunRecord::Coins();
+    show(xpPontText, std::to_string(xpPointCount));
+}
+
+void Score::update() {
+    if (scoreCount > highScoreCount) {
+        ScoreUploadOnLeaderBord();
+        highScoreCount = scoreCount;
+        showBest();
+        prefs().setInt(GameController::kBestScoreKey, highScoreCount);
+    }
+    if (Collectoranddestroyer::isGameOver || !Obstical::tabToStart) {
+        RunRecord::SavePurse(xpPointCount);
+        show(gameOverXpPont, std::to_string(xpPointCount));
+        return;
+    }
+    timer -= time().deltaTime;
+    if (timer < 0.0f) {
+        ++scoreCount;
+        show(score, std::to_string(scoreCount));
+        show(gameOver_score, std::to_string(scoreCount));
+        timer = 1.0f;
+    }
+}
+
+void Score::ScoreUploadOnLeaderBord() {
+    engine::PrefStore& p = prefs();
+    if (!p.hasKey(GameController::kBestScoreKey)) {
+        p.setInt(GameController::kBestScoreKey, 0);
+        return;
+    }
+    if (scoreCount > highScoreCount) {
+        p.setInt(GameController::kBestScoreKey, scoreCount);
+        LeaderbordController::PostScore(world());
+    }
+}
+
+void Score::showBest() {
+    show(highScore, kBestPrefix + std::to_string(highScoreCount));
+    show(gameOver_highScore, std::to_string(highScoreCount));
+}
