@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "engine/core/log.h"
@@ -32,6 +31,7 @@ struct PhysicsSystem::Box2D final : b2ContactListener, b2ContactFilter {
         world.SetContactFilter(this);
         world.SetAllowSleeping(false);
         world.SetContinuousPhysics(false);
+        world.SetAutoClearForces(false);  // no forces, ever
     }
 
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
@@ -138,10 +138,13 @@ void PhysicsSystem::sync(Collider& c, bool force) {
         }
     }
     const glm::mat4& m = t.localToWorld();
-    const Collider::Pose p{m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1], m[3][2]};
-    // Bitwise, so a NaN pose does not count as a change every frame.
-    if (!force && !c.dirty_ && std::memcmp(&p, &c.pose_, sizeof p) == 0) return;
-    c.pose_ = p;
+    Collider::Pose& p = c.pose_;
+    // The cheap check that keeps still colliders cheap. (A NaN pose counts as changed every
+    // frame; place() turns it down quickly.)
+    if (!force && !c.dirty_ && p.x == m[3][0] && p.y == m[3][1] && p.z == m[3][2] && p.ax == m[0][0] &&
+        p.ay == m[0][1] && p.bx == m[1][0] && p.by == m[1][1])
+        return;
+    p = {m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1], m[3][2]};
     c.dirty_ = false;
     const bool ok = place(c);
     if (ok != c.body_->IsEnabled()) c.body_->SetEnabled(ok);
@@ -199,10 +202,12 @@ bool PhysicsSystem::place(Collider& c) {
 
 // ---- frame ------------------------------------------------------------------------------------
 
-void PhysicsSystem::preUpdate(World& world) {
+void PhysicsSystem::preUpdate(World&) {
     syncTransforms();
-    // Iterations only matter for solid contacts, and there are none.
-    b2_->world.Step(world.time().deltaTime, 1, 1);
+    // Bodies move only by code, so there is nothing to integrate: a zero time step makes Box2D
+    // find new pairs and update the contacts and skips the solver. (Every change that can start a
+    // contact goes through SetTransform, SetEnabled or CreateFixture, which ask for the pair search.)
+    b2_->world.Step(0.0f, 1, 1);
     delivering_.swap(begun_);
     std::sort(delivering_.begin(), delivering_.end(), [](const Contact& x, const Contact& y) {
         return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
