@@ -1,13 +1,14 @@
 #pragma once
 // 2D trigger colliders.
 //
-// A collider follows its object's world transform: position, rotation about z and scale x/y.
-// A negative scale mirrors it (the offset mirrors with it); a zero scale leaves it without area,
-// and it takes no part until the scale comes back. Two colliders meet when their shapes start to
-// overlap and at least one of them belongs to a moving body (a MovingBody on its object or a
-// parent); two still colliders never meet, nor do two colliders of the same moving body. Then
-// every behaviour on both objects hears onTriggerEnter(other collider), see PhysicsSystem for when.
-// Hidden or disabled colliders take no part; shown again, they can meet again.
+// A collider follows its object's world transform: position, rotation about z and scale x/y
+// (turns about x or y squash it, as they squash a flat sprite). A negative scale mirrors it, the
+// offset with it; a zero scale leaves it without area, and it takes no part until the scale comes
+// back. Two colliders meet when their shapes start to overlap (touching edges count) and at least
+// one of them belongs to a moving body (a MovingBody on its object or a parent); two still
+// colliders never meet, nor do two colliders of the same moving body. Then every behaviour on the
+// two colliders' own objects (not their parents) hears onTriggerEnter(other collider); see
+// PhysicsSystem for when. Hidden or disabled colliders take no part; shown again, they meet again.
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
