@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -154,19 +155,17 @@ void PhysicsSystem::sync(Collider& c, bool force) {
 // Writes the collider's shape, in world orientation around its object's origin, and moves its
 // body there. False when it has no valid shape or no area.
 bool PhysicsSystem::place(Collider& c) {
-    auto complain = [&c](const std::string& line) {
-        if (!c.complained_) Log::error(line);
-        c.complained_ = true;
-    };
+    // Bad input is logged once, until the collider has been placed again.
     std::array<glm::vec2, 4> local;
     if (!c.localCorners(local)) {
-        complain(c.badShapeMessage());
+        if (!std::exchange(c.complained_, true)) Log::error(c.badShapeMessage());
         return false;
     }
     const Collider::Pose& p = c.pose_;
     if (!(finite(p.ax) && finite(p.ay) && finite(p.bx) && finite(p.by) && finite(p.x) && finite(p.y) && finite(p.z))) {
-        complain("The collider on \"" + c.object().name() +
-                 "\" has a position, rotation or scale that is not a finite number; it takes no part in physics.");
+        if (!std::exchange(c.complained_, true))
+            Log::error("The collider on \"" + c.object().name() +
+                       "\" has a position, rotation or scale that is not a finite number; it takes no part in physics.");
         return false;
     }
     b2Vec2 v[4];
