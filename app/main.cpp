@@ -13,6 +13,7 @@
 #include "engine/headless/script.h"
 #include "engine/prefs/pref_store.h"
 #include "game/content/content.h"
+#include "game/progress/data_encription_decription.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         world.setClock(std::make_unique<engine::ManualClock>(*engine::DateTime::parseIso("2026-01-01T12:00:00")));
     }
 
+    DataEncriptionDecription::SetPersistentDataPath(device.persistentDataPath());
     content::install(world);
     if (!world.loadScene(opt.startScene)) return 2;
 
