@@ -229,7 +229,7 @@ TEST_F(PhysicsTest, HooksMayDestroyHideThrowAndCreate) {
     EXPECT_FALSE(r2);
 
     // A hook that creates a collider on the spot: it meets at the next step.
-    Object& r3 = mover("r3", {40, 0, 0});
+    mover("r3", {40, 0, 0});
     Object& maker = still("maker", {40.5f, 0, 0});
     maker.add<OnHit>([this](OnHit& self, Collider&) {
         still("made", {40, 0.5f, 0});
@@ -239,7 +239,6 @@ TEST_F(PhysicsTest, HooksMayDestroyHideThrowAndCreate) {
     EXPECT_EQ(take(), (Names{"r3<maker", "maker<r3"}));
     step();
     EXPECT_EQ(take(), (Names{"r3<made", "made<r3"}));
-    (void)r3;
 }
 
 }  // namespace
