@@ -21,13 +21,14 @@ size_t allocations = 0;
 
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Not inlined, so that the compiler does not pair the caller's new with free() and warn.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     if (counting) ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
