@@ -527,7 +527,7 @@ void World::frame(float dt) {
     input_.beginFrame();
     if (pendingScene_ >= 0) doSceneLoad();
     dispatch_.drain();
-    for (auto& s : systems_) s->preUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->preUpdate(*this);  // hooks may add systems
     runStarts();
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
@@ -535,12 +535,12 @@ void World::frame(float dt) {
     }
     resumeRoutines(WaitKind::Seconds);
     runTimers();
-    for (auto& s : systems_) s->postUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->postUpdate(*this);  // hooks may add systems
 }
 
 void World::endFrame() {
     resumeRoutines(WaitKind::EndOfFrame);
-    for (auto& s : systems_) s->endFrame(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);  // hooks may add systems
     processDestroyed();
     if (pendingScene_ >= 0) doSceneLoad();
     compact();
