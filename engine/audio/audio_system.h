@@ -50,7 +50,8 @@ public:
 
     void postUpdate(World& world) override;
 
-    size_t sourceCount() const { return sources_.size(); }  // sources registered (ever played, live)
+    // Sources that played since they were last enabled (they register at their first play).
+    size_t sourceCount() const { return sources_.size(); }
 
 private:
     friend class AudioSource;

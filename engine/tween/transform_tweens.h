@@ -37,7 +37,8 @@ enum class LoopType { Restart, Yoyo };
 
 class TransformTweens;
 
-// Refers to one tween; once it has ended the handle does nothing and reads as inactive.
+// Refers to one tween; once it has ended the handle does nothing and reads as inactive. A handle
+// must not outlive the world whose tweens it refers to.
 class TweenHandle {
 public:
     TweenHandle() = default;
