@@ -1,0 +1,354 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+void DrawList::clear() {
+    clearColor = Color::black();
+    hasMainCamera = false;
+    items.clear();
+    vertices.clear();
+    indices.clear();
+}
+
+bool SortKey::operator<(const SortKey& o) const {
+    if (layer != o.layer) return layer < o.layer;
+    if (order != o.order) return order < o.order;
+    if (distance != o.distance) return distance > o.distance;
+    return serial < o.serial;
+}
+
+DrawListBuilder::DrawListBuilder(World& world, DrawList& out)
+    : world_(world), render_(RenderSystem::of(world)), list_(out), main_(Camera::main(world)) {
+    list_.clear();
+    list_.screen = render_.screen();
+    if (main_) {
+        list_.hasMainCamera = true;
+        list_.clearColor = main_->backgroundColor();
+    }
+}
+
+void DrawListBuilder::addCameraBlock(const SortKey& key, std::function<void()> emit) {
+    camera_.push_back({key, std::move(emit)});
+}
+
+void DrawListBuilder::addOverlayBlock(int sortingOrder, std::function<void()> emit) {
+    overlay_.emplace_back(sortingOrder, std::move(emit));
+}
+
+DrawItem& DrawListBuilder::begin(DrawKind kind, const Object* object) {
+    DrawItem& it = list_.items.emplace_back();
+    it.kind = kind;
+    it.object = object;
+    it.firstVertex = static_cast<uint32_t>(list_.vertices.size());
+    it.firstIndex = static_cast<uint32_t>(list_.indices.size());
+    return it;
+}
+
+void DrawListBuilder::cancel() {
+    if (list_.items.empty()) return;
+    const DrawItem& it = list_.items.back();
+    list_.vertices.resize(it.firstVertex);
+    list_.indices.resize(it.firstIndex);
+    list_.items.pop_back();
+}
+
+bool DrawListBuilder::applyStencil(DrawItem& item, int maskDepth) {
+    const Material& m = item.material ? *item.material : *defaultUIMaterial();
+    if (!m.stencilCompValid())
+        render_.reportOnce("stencil:" + m.name(), "Material \"" + m.name() + "\" has a stencil comparison of " +
+                                                      std::to_string(m.getInt("_StencilComp")) +
+                                                      ", which is not 0..8; it draws as Always.");
+    item.maskDepth = maskDepth;
+    item.stencilRef = m.stencilRef();
+    item.stencilComp = m.stencilComp();
+    if (maskDepth <= 0) {
+        item.coverage = Coverage::Everywhere;
+        return stencilPasses(item.stencilComp, item.stencilRef, 0);
+    }
+    const bool in = stencilPasses(item.stencilComp, item.stencilRef, maskDepth);
+    const bool out = stencilPasses(item.stencilComp, item.stencilRef, maskDepth - 1);
+    if (in && out)
+        item.coverage = Coverage::Everywhere;
+    else if (in)
+        item.coverage = Coverage::InsideMask;
+    else if (out)
+        item.coverage = Coverage::OutsideMask;
+    else
+        return false;
+    return true;
+}
+
+int DrawListBuilder::vertex(glm::vec2 local, glm::vec2 uv, Color color) {
+    DrawItem& it = list_.items.back();
+    list_.vertices.push_back({it.toScreen.apply(local), uv, color});
+    return static_cast<int>(it.vertexCount++);
+}
+
+void DrawListBuilder::triangle(int a, int b, int c) {
+    DrawItem& it = list_.items.back();
+    list_.indices.insert(list_.indices.end(), {a, b, c});
+    it.indexCount += 3;
+}
+
+namespace {
+struct Cell {
+    float x0, x1, y0, y1;      // local, y up
+    float u0, u1, vTop, vBot;  // texture
+};
+}  // namespace
+
+static void cell(DrawListBuilder& b, const Cell& c, Color col) {
+    const int bl = b.vertex({c.x0, c.y0}, {c.u0, c.vBot}, col);
+    const int tl = b.vertex({c.x0, c.y1}, {c.u0, c.vTop}, col);
+    const int tr = b.vertex({c.x1, c.y1}, {c.u1, c.vTop}, col);
+    const int br = b.vertex({c.x1, c.y0}, {c.u1, c.vBot}, col);
+    b.triangle(bl, tl, tr);
+    b.triangle(bl, tr, br);
+}
+
+void DrawListBuilder::quad(const Rect& local, const Rect& uv) {
+    const Color col = list_.items.back().color;
+    cell(*this, {local.min.x, local.max().x, local.min.y, local.max().y, uv.min.x, uv.max().x, uv.min.y, uv.max().y}, col);
+}
+
+void DrawListBuilder::sliced(const Rect& local, glm::vec4 border, glm::vec4 uvBorder) {
+    const Color col = list_.items.back().color;
+    float l = std::max(border.x, 0.0f), bo = std::max(border.y, 0.0f), r = std::max(border.z, 0.0f),
+          t = std::max(border.w, 0.0f);
+    const float w = std::abs(local.size.x), h = std::abs(local.size.y);
+    if (l + r > w && l + r > 0) {
+        const float s = w / (l + r);
+        l *= s;
+        r *= s;
+    }
+    if (bo + t > h && bo + t > 0) {
+        const float s = h / (bo + t);
+        bo *= s;
+        t *= s;
+    }
+    const float x0 = local.min.x, x1 = local.max().x, y0 = local.min.y, y1 = local.max().y;
+    const float xs[4] = {x0, x0 + l, x1 - r, x1};
+    const float us[4] = {0.0f, uvBorder.x, 1.0f - uvBorder.z, 1.0f};
+    const float ys[4] = {y0, y0 + bo, y1 - t, y1};
+    const float vs[4] = {1.0f, 1.0f - uvBorder.y, uvBorder.w, 0.0f};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j]) cell(*this, {xs[i], xs[i + 1], ys[j], ys[j + 1], us[i], us[i + 1], vs[j + 1], vs[j]}, col);
+}
+
+void DrawListBuilder::filled(const Rect& local, int method, int origin, float amount, bool clockwise) {
+    const Color col = list_.items.back().color;
+    if (!(amount > 0.0f)) return;
+    amount = std::min(amount, 1.0f);
+    const float x0 = local.min.x, x1 = local.max().x, y0 = local.min.y, y1 = local.max().y;
+    const float w = local.size.x, h = local.size.y;
+    if (method == 0) {
+        if (origin == 1)
+            cell(*this, {x1 - w * amount, x1, y0, y1, 1.0f - amount, 1.0f, 0.0f, 1.0f}, col);
+        else
+            cell(*this, {x0, x0 + w * amount, y0, y1, 0.0f, amount, 0.0f, 1.0f}, col);
+        return;
+    }
+    if (method == 1) {
+        if (origin == 1)
+            cell(*this, {x0, x1, y1 - h * amount, y1, 0.0f, 1.0f, 0.0f, amount}, col);
+        else
+            cell(*this, {x0, x1, y0, y0 + h * amount, 0.0f, 1.0f, 1.0f - amount, 1.0f}, col);
+        return;
+    }
+    if (amount >= 1.0f) {
+        cell(*this, {x0, x1, y0, y1, 0.0f, 1.0f, 0.0f, 1.0f}, col);
+        return;
+    }
+    // A pie from the centre: the boundary points at the start, at every corner passed, at the end.
+    constexpr float kTau = 6.2831853f;
+    const glm::vec2 c = local.center();
+    const float hx = w * 0.5f, hy = h * 0.5f;
+    const float starts[4] = {-kTau / 4, 0.0f, kTau / 4, kTau / 2};
+    const float start = starts[std::clamp(origin, 0, 3)];
+    const float dir = clockwise ? -1.0f : 1.0f;
+    const float sweep = amount * kTau;
+    std::vector<float> offs{0.0f};
+    for (glm::vec2 k : {glm::vec2(hx, hy), glm::vec2(-hx, hy), glm::vec2(-hx, -hy), glm::vec2(hx, -hy)}) {
+        float off = std::fmod((std::atan2(k.y, k.x) - start) * dir, kTau);
+        if (off < 0) off += kTau;
+        if (off > 0.0f && off < sweep) offs.push_back(off);
+    }
+    std::sort(offs.begin(), offs.end());
+    offs.push_back(sweep);
+    auto uvOf = [&](glm::vec2 p) {
+        return glm::vec2(w != 0 ? (p.x - x0) / w : 0.0f, h != 0 ? (y1 - p.y) / h : 0.0f);
+    };
+    const int centre = vertex(c, uvOf(c), col);
+    int prev = -1;
+    for (float off : offs) {
+        const float a = start + dir * off;
+        const glm::vec2 d(std::cos(a), std::sin(a));
+        float t = 1e30f;
+        if (std::abs(d.x) > 1e-6f) t = std::min(t, hx / std::abs(d.x));
+        if (std::abs(d.y) > 1e-6f) t = std::min(t, hy / std::abs(d.y));
+        const glm::vec2 p = c + d * t;
+        const int v = vertex(p, uvOf(p), col);
+        if (prev >= 0) triangle(centre, prev, v);
+        prev = v;
+    }
+}
+
+namespace {
+enum class EntryKind { Sprite, Mesh, Text, Block };
+struct Entry {
+    SortKey key;
+    EntryKind kind;
+    const void* what;
+    size_t block;
+};
+}  // namespace
+
+void DrawListBuilder::emitWorld() {
+    std::vector<Entry> entries;
+    const SortingLayers& layers = render_.sortingLayers();
+    if (main_) {
+        const float camZ = main_->transform().position().z;
+        for (Renderer* r : render_.renderers()) {
+            if (!r->isActiveAndEnabled()) continue;
+            EntryKind kind;
+            if (dynamic_cast<SpriteRenderer*>(r)) {
+                kind = EntryKind::Sprite;
+            } else if (dynamic_cast<MeshRenderer*>(r)) {
+                const WorldText* t = r->object().get<WorldText>();
+                if (t && t->enabled()) continue;  // drawn as the text
+                kind = EntryKind::Mesh;
+            } else {
+                continue;
+            }
+            entries.push_back({{layers.orderOf(r->sortingLayerID()), r->sortingOrder(), r->transform().position().z - camZ, r->serial()},
+                               kind, r, 0});
+        }
+        for (WorldText* t : render_.worldTexts()) {
+            if (!t->isActiveAndEnabled()) continue;
+            const MeshRenderer* mr = t->renderer();
+            if (mr && !mr->enabled()) continue;
+            SortKey k{layers.orderOf(mr ? mr->sortingLayerID() : 0), mr ? mr->sortingOrder() : 0,
+                      t->transform().position().z - camZ, t->serial()};
+            entries.push_back({k, EntryKind::Text, t, 0});
+        }
+    }
+    for (size_t i = 0; i < camera_.size(); ++i) entries.push_back({camera_[i].key, EntryKind::Block, nullptr, i});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+
+    const Affine2 cam = main_ ? main_->worldToScreenMap(list_.screen) : Affine2{};
+    for (const Entry& e : entries) {
+        switch (e.kind) {
+            case EntryKind::Block: camera_[e.block].emit(); break;
+            case EntryKind::Sprite: {
+                const auto& sr = *static_cast<const SpriteRenderer*>(e.what);
+                const SpriteInfo* s = render_.sprites().resolve(sr.sprite());
+                if (!s) break;
+                DrawItem& it = begin(DrawKind::Sprite, &sr.object());
+                it.sprite = s;
+                it.material = sr.material() ? sr.material() : defaultSpriteMaterial();
+                it.color = sr.color();
+                it.toScreen = cam * Affine2::fromMatrix(sr.transform().localToWorld());
+                const glm::vec2 size = s->worldSize();
+                it.localRect = {-s->pivot * size, size};
+                it.sortingLayerID = sr.sortingLayerID();
+                it.sortingOrder = sr.sortingOrder();
+                if (!applyStencil(it, 0)) {
+                    cancel();
+                    break;
+                }
+                Rect uv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+                if (sr.flipX()) uv = {{1.0f, uv.min.y}, {-1.0f, uv.size.y}};
+                if (sr.flipY()) uv = {{uv.min.x, 1.0f}, {uv.size.x, -1.0f}};
+                quad(it.localRect, uv);
+                break;
+            }
+            case EntryKind::Mesh: {
+                const auto& mr = *static_cast<const MeshRenderer*>(e.what);
+                const MeshFilter* mf = mr.object().get<MeshFilter>();
+                if (!mf) break;
+                const Mesh& mesh = mf->mesh();
+                const SpriteInfo* tex = nullptr;
+                if (!mf->texture().empty() && !(tex = render_.sprites().resolve(mf->texture()))) break;
+                const int n = static_cast<int>(mesh.positions.size());
+                if (mesh.indices.size() % 3 != 0 ||
+                    std::any_of(mesh.indices.begin(), mesh.indices.end(), [&](int i) { return i < 0 || i >= n; })) {
+                    render_.reportOnce("mesh:" + mr.object().name(), "The mesh of \"" + mr.object().name() +
+                                                                         "\" has indices outside its vertices; it is not drawn.");
+                    break;
+                }
+                DrawItem& it = begin(DrawKind::Mesh, &mr.object());
+                it.sprite = tex;
+                it.material = mr.material() ? mr.material() : defaultSpriteMaterial();
+                it.color = it.material->color();
+                it.toScreen = cam * Affine2::fromMatrix(mr.transform().localToWorld());
+                it.sortingLayerID = mr.sortingLayerID();
+                it.sortingOrder = mr.sortingOrder();
+                if (!applyStencil(it, 0)) {
+                    cancel();
+                    break;
+                }
+                glm::vec2 lo(0.0f), hi(0.0f);
+                for (int i = 0; i < n; ++i) {
+                    const glm::vec2 p = mesh.positions[size_t(i)];
+                    lo = i ? glm::min(lo, p) : p;
+                    hi = i ? glm::max(hi, p) : p;
+                    const glm::vec2 uv = size_t(i) < mesh.uvs.size() ? mesh.uvs[size_t(i)] : glm::vec2(0.0f);
+                    const Color c = size_t(i) < mesh.colors.size() ? it.color * mesh.colors[size_t(i)] : it.color;
+                    vertex(p, uv, c);
+                }
+                list_.items.back().localRect = {lo, hi - lo};
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) triangle(mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]);
+                break;
+            }
+            case EntryKind::Text: {
+                const auto& t = *static_cast<const WorldText*>(e.what);
+                if (t.text().empty()) break;
+                const FontInfo* f = render_.fonts().resolve(t.font());
+                if (!f) break;
+                const MeshRenderer* mr = t.renderer();
+                DrawItem& it = begin(DrawKind::Text, &t.object());
+                it.material = mr && mr->material() ? mr->material() : defaultTextMaterial();
+                it.color = t.color();
+                it.toScreen = cam * Affine2::fromMatrix(t.transform().localToWorld());
+                it.sortingLayerID = mr ? mr->sortingLayerID() : 0;
+                it.sortingOrder = mr ? mr->sortingOrder() : 0;
+                it.text = t.text();
+                it.font = f;
+                it.alignment = t.anchor();
+                it.lineSpacing = t.lineSpacing();
+                it.fontPixelSize = float(t.fontSize()) * t.characterSize() * 0.1f * glm::length(it.toScreen.y);
+                if (!applyStencil(it, 0)) cancel();
+                break;
+            }
+        }
+    }
+}
+
+void DrawListBuilder::run() {
+    emitWorld();
+    std::stable_sort(overlay_.begin(), overlay_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, emit] : overlay_) emit();
+    camera_.clear();
+    overlay_.clear();
+}
+
+void buildDrawList(World& world, DrawList& out) {
+    DrawListBuilder b(world, out);
+    for (DrawSource* s : b.render().sources()) s->collect(b);
+    b.run();
+}
+
+DrawList buildDrawList(World& world) {
+    DrawList out;
+    buildDrawList(world, out);
+    return out;
+}
+
+}  // namespace engine
