@@ -1,0 +1,17 @@
+#pragma once
+// Where a named object sits on the screen, for "tap NAME" in headless scripts.
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class World;
+
+// The screen-pixel centre of the first shown object with that name ("Popup/Close" names a child by
+// path): a UI object's rectangle centre through its canvas, any other object's position through the
+// canvas it is under or else the main camera. Empty when nothing by that name is shown, or it
+// cannot be seen (no main camera).
+std::optional<glm::vec2> locateOnScreen(World& world, const std::string& name);
+
+}  // namespace engine

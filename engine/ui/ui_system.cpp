@@ -1,0 +1,424 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/object.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+UISystem::UISystem(World& world) : world_(world) { RenderSystem::of(world).addSource(this); }
+
+UISystem& UISystem::of(World& world) {
+    if (auto* s = world.system<UISystem>()) return *s;
+    return world.addSystem<UISystem>(world);
+}
+
+void UISystem::add(Canvas& c) {
+    for (auto& r : canvases_)
+        if (r.get() == &c) return;
+    canvases_.push_back(&c);
+    dirty_ = true;
+}
+
+void UISystem::remove(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
+    dirty_ = true;
+}
+
+void UISystem::add(Selectable& s) {
+    for (auto& r : selectables_)
+        if (r.get() == &s) return;
+    selectables_.push_back(&s);
+}
+
+void UISystem::remove(Selectable& s) {
+    std::erase_if(selectables_, [&](const Ref<Selectable>& r) { return !r || r.get() == &s; });
+}
+
+// --- the trees of the root canvases ---
+
+namespace {
+// Walks the live hierarchy below `o` in preorder, skipping objects destroyed this frame.
+template <class F>
+bool walk(Object& o, F&& visit) {
+    if (!visit(o)) return false;
+    for (Transform* c : o.transform().children())
+        if (c->object().alive() && !walk(c->object(), visit)) return false;
+    return true;
+}
+}  // namespace
+
+bool UISystem::validate(Tree& t) const {
+    Canvas* c = t.canvas.get();
+    if (!c) return false;
+    size_t i = 0;
+    const auto& nodes = t.nodes;
+    const bool same = walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object.get() == &o; });
+    return same && i == nodes.size();
+}
+
+void UISystem::rebuild(Tree& t) {
+    t.nodes.clear();
+    Canvas* c = t.canvas.get();
+    if (!c) return;
+    std::vector<uint32_t> stack;  // open ancestors
+    walk(c->object(), [&](Object& o) {
+        const uint32_t index = static_cast<uint32_t>(t.nodes.size());
+        // Close the ancestors that are not o's parent.
+        while (!stack.empty() && t.nodes[stack.back()].object.get() != o.parent()) {
+            t.nodes[stack.back()].end = index;
+            stack.pop_back();
+        }
+        Node n;
+        n.object = &o;
+        n.rect = o.get<UIRect>();
+        n.graphic = o.get<Graphic>();
+        n.group = o.get<CanvasGroup>();
+        n.mask = o.get<Mask>();
+        n.parent = stack.empty() ? index : stack.back();
+        n.end = index + 1;
+        t.nodes.push_back(n);
+        stack.push_back(index);
+        return true;
+    });
+    for (uint32_t s : stack) t.nodes[s].end = static_cast<uint32_t>(t.nodes.size());
+}
+
+void UISystem::refreshTrees() {
+    if (dirty_) {
+        dirty_ = false;
+        std::vector<Tree> old;
+        old.swap(trees_);
+        for (auto& r : canvases_) {
+            Canvas* c = r.get();
+            if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+            Tree t;
+            t.canvas = c;
+            rebuild(t);
+            trees_.push_back(std::move(t));
+        }
+    } else {
+        for (Tree& t : trees_)
+            if (!validate(t)) rebuild(t);
+    }
+    // Back to front: camera canvases by their sort key, then overlays by sorting order.
+    Camera* main = Camera::main(world_);
+    const float camZ = main ? main->transform().position().z : 0.0f;
+    const SortingLayers& layers = RenderSystem::of(world_).sortingLayers();
+    auto key = [&](const Tree& t) {
+        const Canvas* c = t.canvas.get();
+        if (!c) return std::pair<int, SortKey>{2, SortKey{}};
+        if (c->renderingCamera())
+            return std::pair<int, SortKey>{0, SortKey{layers.orderOf(c->sortingLayerID()), c->sortingOrder(),
+                                                      main ? c->transform().position().z - camZ : c->planeDistance(), c->serial()}};
+        return std::pair<int, SortKey>{1, SortKey{0, c->sortingOrder(), 0.0f, c->serial()}};
+    };
+    std::stable_sort(trees_.begin(), trees_.end(), [&](const Tree& a, const Tree& b) {
+        const auto ka = key(a), kb = key(b);
+        if (ka.first != kb.first) return ka.first < kb.first;
+        return ka.second < kb.second;
+    });
+}
+
+Canvas* UISystem::canvasOf(const Object& o) const {
+    for (const Object* p = &o; p; p = p->parent())
+        if (Canvas* c = p->get<Canvas>(); c && c->isRootCanvas()) return c;
+    return nullptr;
+}
+
+// --- layout ---
+
+void UISystem::place(Canvas& c) {
+    const Screen& s = RenderSystem::of(world_).screen();
+    const float k = c.scaleFactor(s);
+    glm::vec3 pos;
+    float scale;
+    if (Camera* cam = c.renderingCamera()) {
+        const glm::vec3 cp = cam->transform().position();
+        pos = {cp.x, cp.y, cp.z + c.planeDistance()};
+        scale = k / cam->pixelsPerUnit(s);
+    } else {
+        pos = {s.size().x * 0.5f, s.size().y * 0.5f, 0.0f};
+        scale = k;
+    }
+    Transform& t = c.transform();
+    if (t.localScale() != glm::vec3(scale)) t.setLocalScale(glm::vec3(scale));
+    if (t.position() != pos) t.setPosition(pos);
+}
+
+void UISystem::layoutTree(Tree& t) {
+    Canvas* c = t.canvas.get();
+    if (!c || t.nodes.empty()) return;
+    const Rect canvasRect = c->rectOn(RenderSystem::of(world_).screen());
+    rects_.resize(t.nodes.size());
+    depths_.resize(t.nodes.size());
+    for (size_t i = 0; i < t.nodes.size(); ++i) {
+        const Node& n = t.nodes[i];
+        UIRect* r = n.rect.get();
+        int depth = 0;
+        if (i == 0) {
+            if (r) r->rect_ = canvasRect;
+            rects_[0] = canvasRect;
+        } else {
+            const Node& p = t.nodes[n.parent];
+            const Rect parentRect = p.rect ? rects_[n.parent] : (n.parent == 0 ? canvasRect : Rect{});
+            if (r) r->layoutIn(parentRect);
+            rects_[i] = r ? r->rect() : Rect{};
+            depth = depths_[n.parent] + (maskActive(p) ? 1 : 0);
+        }
+        depths_[i] = depth;
+        if (Graphic* g = n.graphic.get()) g->stencilDepth_ = depth;
+    }
+}
+
+bool UISystem::maskActive(const Node& n) {
+    const Mask* m = n.mask.get();
+    if (!m || !m->isActiveAndEnabled()) return false;
+    const Graphic* g = n.graphic.get();
+    return g && g->isActiveAndEnabled();
+}
+
+void UISystem::layout() {
+    refreshTrees();
+    for (Tree& t : trees_) {
+        Canvas* c = t.canvas.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        place(*c);
+        layoutTree(t);
+    }
+}
+
+std::optional<glm::vec2> UISystem::toScreen(const Object& o, glm::vec2 local) {
+    const Canvas* c = canvasOf(o);
+    if (!c) return std::nullopt;
+    const Affine2 m = c->worldToScreen(RenderSystem::of(world_).screen()) * Affine2::fromMatrix(o.transform().localToWorld());
+    return m.apply(local);
+}
+
+// --- raycasts ---
+
+void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
+    out.clear();
+    refreshTrees();
+    const Screen& screen = RenderSystem::of(world_).screen();
+    for (auto ti = trees_.rbegin(); ti != trees_.rend(); ++ti) {
+        Tree& t = *ti;
+        Canvas* canvas = t.canvas.get();
+        if (!canvas || !canvas->isActiveAndEnabled() || t.nodes.empty()) continue;
+        place(*canvas);
+        const Affine2 w2s = canvas->worldToScreen(screen);
+        const size_t n = t.nodes.size();
+        scratch_.resize(n);
+        // Forward: what is shown, what stops raycasts, which masks the point lies in.
+        for (size_t i = 0; i < n; ++i) {
+            const Node& node = t.nodes[i];
+            Scratch& s = scratch_[i];
+            const Object* o = node.object.get();
+            const Scratch* p = i == 0 ? nullptr : &scratch_[node.parent];
+            s.active = o && o->activeInHierarchy() && (!p || p->active);
+            if (!s.active) {
+                for (size_t j = i; j < node.end; ++j) scratch_[j].active = false;
+                i = node.end - 1;
+                continue;
+            }
+            s.blocked = p && p->blocked;
+            if (const CanvasGroup* g = node.group.get(); g && g->enabled() && !g->blocksRaycasts()) s.blocked = true;
+            s.depth = p ? p->depth : 0;
+            s.masked = p ? p->masked : false;  // false: inside every mask around it
+            s.selfMask = false;
+            if (p && p->selfMask) {
+                ++s.depth;
+                if (!p->insideSelf) s.masked = true;
+            }
+            if (maskActive(node)) {
+                s.selfMask = true;
+                const Graphic* mg = node.graphic.get();
+                const auto inv = (w2s * Affine2::fromMatrix(o->transform().localToWorld())).inverse();
+                s.insideSelf = inv && mg->hitTest(inv->apply(point));
+            }
+        }
+        // Backward: front-most first.
+        for (size_t i = n; i-- > 0;) {
+            const Node& node = t.nodes[i];
+            const Scratch& s = scratch_[i];
+            if (!s.active || s.blocked) continue;
+            Graphic* g = node.graphic.get();
+            if (!g || !g->enabled() || !g->raycastTarget()) continue;
+            const Affine2 m = w2s * Affine2::fromMatrix(g->transform().localToWorld());
+            const auto inv = m.inverse();
+            if (!inv) continue;
+            const glm::vec2 local = inv->apply(point);
+            if (!g->hitTest(local)) continue;
+            if (s.depth > 0 && g->maskable()) {
+                g->stencilDepth_ = s.depth;
+                const MaterialRef mat = g->materialForRendering();
+                const StencilComp comp = mat->stencilComp();
+                const int ref = mat->stencilRef();
+                const bool inOk = stencilPasses(comp, ref, s.depth);
+                const bool outOk = stencilPasses(comp, ref, s.depth - 1);
+                if (s.masked ? !outOk : !inOk) continue;
+            }
+            UIHit h;
+            h.graphic = g;
+            h.object = &g->object();
+            h.canvas = canvas;
+            h.worldPosition = g->transform().transformPoint({local.x, local.y, 0.0f});
+            h.screenPosition = point;
+            out.push_back(h);
+        }
+    }
+}
+
+std::vector<UIHit> UISystem::raycast(glm::vec2 point) {
+    std::vector<UIHit> out;
+    raycast(point, out);
+    return out;
+}
+
+bool UISystem::isPointerOverUI(glm::vec2 point) {
+    raycast(point, hits_);
+    return !hits_.empty();
+}
+
+// --- pointer events ---
+
+Selectable* UISystem::pressed() const { return pressed_.get(); }
+
+namespace {
+Selectable* handlerFor(Object* o) {
+    for (; o; o = o->parent())
+        for (const auto& b : o->behaviours())
+            if (auto* s = dynamic_cast<Selectable*>(b.get()); s && s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+}  // namespace
+
+void UISystem::refreshVisuals() {
+    const std::vector<Ref<Selectable>> list = selectables_;
+    for (const auto& r : list)
+        if (Selectable* s = r.get()) s->refreshVisual(s == pressed_.get() && pressedInside_);
+}
+
+void UISystem::preUpdate(World& world) {
+    layout();
+    Input& in = world.input();
+    const bool keyTap = in.pointerVirtual() && (in.pointerDown() || in.pointerHeld() || in.pointerUp());
+    Selectable* over = nullptr;
+    pointerOver_ = false;
+    if (!keyTap) {
+        raycast(in.pointerPosition(), hits_);
+        pointerOver_ = !hits_.empty();
+        if (!hits_.empty()) over = handlerFor(hits_.front().object);
+        if (in.pointerDown()) {
+            pressed_ = over;
+            if (over) over->pointerDown();
+        }
+        if (in.pointerUp()) {
+            Selectable* s = pressed_.get();
+            pressed_.reset();
+            if (s) {
+                s->pointerUp();
+                if (s == over && s->isActiveAndEnabled() && s->isInteractable()) s->pointerClick();
+            }
+        }
+    }
+    pressedInside_ = pressed_ && pressed_.get() == over;
+    refreshVisuals();
+}
+
+void UISystem::postUpdate(World&) {
+    layout();
+    refreshVisuals();
+}
+
+// --- drawing ---
+
+void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
+    Canvas* canvas = t.canvas.get();
+    if (!canvas) return;
+    const Affine2 w2s = canvas->worldToScreen(b.screen());
+    struct Open {
+        uint32_t end;
+        size_t firstItem, endItem;
+    };
+    std::vector<Open> open;
+    std::vector<float> alpha(t.nodes.size(), 1.0f);
+    auto close = [&](uint32_t upTo) {
+        while (!open.empty() && open.back().end <= upTo) {
+            const Open o = open.back();
+            open.pop_back();
+            for (size_t k = o.endItem; k-- > o.firstItem;) {
+                const DrawItem src = b.list().items[k];
+                DrawItem& e = b.begin(DrawKind::MaskEnd, src.object);
+                const uint32_t fv = e.firstVertex, fi = e.firstIndex;
+                e = src;
+                e.kind = DrawKind::MaskEnd;
+                e.firstVertex = fv;
+                e.firstIndex = fi;
+                auto& verts = b.list().vertices;
+                auto& idx = b.list().indices;
+                for (uint32_t v = 0; v < src.vertexCount; ++v) verts.push_back(verts[src.firstVertex + v]);
+                for (uint32_t x = 0; x < src.indexCount; ++x) idx.push_back(idx[src.firstIndex + x]);
+            }
+        }
+    };
+    int depth = 0;
+    for (uint32_t i = 0; i < t.nodes.size(); ++i) {
+        close(i);
+        depth = static_cast<int>(open.size());
+        const Node& n = t.nodes[i];
+        const Object* o = n.object.get();
+        if (!o || !o->activeInHierarchy()) {
+            i = n.end - 1;
+            continue;
+        }
+        float a = i == 0 ? 1.0f : alpha[n.parent];
+        if (const CanvasGroup* g = n.group.get(); g && g->enabled()) a *= std::clamp(g->alpha(), 0.0f, 1.0f);
+        alpha[i] = a;
+        Graphic* g = n.graphic.get();
+        if (!g || !g->enabled()) continue;
+        g->stencilDepth_ = depth;
+        const UIDrawContext ctx{w2s * Affine2::fromMatrix(o->transform().localToWorld()), a, depth};
+        if (!maskActive(n)) {
+            g->emit(b, ctx);
+            continue;
+        }
+        const size_t first = b.list().items.size();
+        g->emit(b, ctx);
+        const size_t last = b.list().items.size();
+        const Mask* m = n.mask.get();
+        for (size_t k = first; k < last; ++k) {
+            DrawItem& it = b.list().items[k];
+            it.kind = DrawKind::MaskBegin;
+            it.maskDepth = depth + 1;
+            it.showMaskGraphic = m->showMaskGraphic();
+        }
+        open.push_back({n.end, first, last});
+    }
+    close(static_cast<uint32_t>(t.nodes.size()));
+}
+
+void UISystem::collect(DrawListBuilder& b) {
+    layout();
+    Camera* main = b.mainCamera();
+    const float camZ = main ? main->transform().position().z : 0.0f;
+    const SortingLayers& layers = b.render().sortingLayers();
+    for (const Tree& t : trees_) {
+        Canvas* c = t.canvas.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        auto emit = [this, &b, &t] { emitTree(b, t); };
+        if (c->renderingCamera()) {
+            const float dist = main ? c->transform().position().z - camZ : c->planeDistance();
+            b.addCameraBlock({layers.orderOf(c->sortingLayerID()), c->sortingOrder(), dist, c->serial()}, emit);
+        } else {
+            b.addOverlayBlock(c->sortingOrder(), emit);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// The UI's part of the frame: layout, raycasts, pointer events to buttons and toggles, and the
+// canvases' blocks of the draw list.
+//
+// preUpdate: lays out every canvas, then reads the primary pointer of engine::Input (presses that
+// come from keys, pointerVirtual, are ignored): a press goes to the Selectable hit (see
+// selectable.h), a release clicks it when it is released over the same one. postUpdate lays out
+// again and refreshes the buttons' transitions, so the frame is drawn as the updates left it.
+//
+// raycast(point): every graphic under a screen point whose raycastTarget is on, that is active and
+// enabled, not under a CanvasGroup that stops raycasts and not cut away by a mask, front-most
+// first (the reverse of draw order: overlay canvases before camera canvases, later siblings and
+// children before their parents), each with the point where it was hit in world space.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/world.h"
+#include "engine/render/geometry.h"
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
+class Mask;
+class Selectable;
+class UIRect;
+
+struct UIHit {
+    Graphic* graphic = nullptr;
+    Object* object = nullptr;
+    Canvas* canvas = nullptr;
+    glm::vec3 worldPosition{0.0f};  // on the graphic's plane
+    glm::vec2 screenPosition{0.0f};
+};
+
+class UISystem : public System, public DrawSource {
+public:
+    explicit UISystem(World& world);
+    // The world's UI system, added when missing.
+    static UISystem& of(World& world);
+
+    std::vector<UIHit> raycast(glm::vec2 screenPoint);
+    void raycast(glm::vec2 screenPoint, std::vector<UIHit>& out);  // clears out first
+    // Whether a raycast target lay under the primary pointer at this frame's preUpdate.
+    bool isPointerOverUI() const { return pointerOver_; }
+    bool isPointerOverUI(glm::vec2 screenPoint);
+    // The Selectable the pointer is holding down, if any.
+    Selectable* pressed() const;
+
+    // Brings every canvas's placement and every rectangle up to date.
+    void layout();
+    // The screen point of a point of an object's own space, through the canvas above it (null
+    // when the object is not under a root canvas).
+    std::optional<glm::vec2> toScreen(const Object& o, glm::vec2 local);
+    // The root canvas an object is under, or null.
+    Canvas* canvasOf(const Object& o) const;
+
+    // Registration from the components.
+    void add(Canvas& c);
+    void remove(Canvas& c);
+    void add(Selectable& s);
+    void remove(Selectable& s);
+    void markDirty() { dirty_ = true; }
+
+    void preUpdate(World& world) override;
+    void postUpdate(World& world) override;
+    void collect(DrawListBuilder& builder) override;
+
+private:
+    // One object under a root canvas, in hierarchy order (preorder).
+    struct Node {
+        Ref<Object> object;
+        Ref<UIRect> rect;
+        Ref<Graphic> graphic;
+        Ref<CanvasGroup> group;
+        Ref<Mask> mask;
+        uint32_t parent;  // index of the parent node (itself for the root)
+        uint32_t end;     // one past the last node of its subtree
+    };
+    struct Tree {
+        Ref<Canvas> canvas;
+        std::vector<Node> nodes;
+    };
+    struct Scratch {
+        bool active;
+        bool blocked;     // under a group that stops raycasts
+        bool masked;      // the point is outside one of the masks around it
+        bool selfMask;    // it is an active mask
+        bool insideSelf;  // the point is inside its own mask shape
+        int depth;        // masks around it
+    };
+
+    bool validate(Tree& t) const;
+    void rebuild(Tree& t);
+    void refreshTrees();  // rebuilds what changed, in draw order
+    void place(Canvas& c);
+    void layoutTree(Tree& t);
+    static bool maskActive(const Node& n);
+    void emitTree(DrawListBuilder& b, const Tree& t);
+    Selectable* selectableAt(glm::vec2 screenPoint);
+    void refreshVisuals();
+
+    World& world_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Tree> trees_;  // root canvases, back to front
+    std::vector<Ref<Selectable>> selectables_;
+    std::vector<Scratch> scratch_;
+    std::vector<Rect> rects_;
+    std::vector<int> depths_;
+    std::vector<UIHit> hits_;
+    Ref<Selectable> pressed_;
+    bool dirty_ = true;
+    bool pointerOver_ = false;
+    bool pressedInside_ = false;
+};
+
+}  // namespace engine
