@@ -6,6 +6,7 @@
 // frame ("allocs_per_frame").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -86,32 +87,79 @@ void BM_SimpleTween_Update(benchmark::State& state) {
 BENCHMARK(BM_SimpleTween_Update);
 
 #if VR_HAVE_TWEENY
-void BM_Tweeny_Update(benchmark::State& state) {
+// The same tweens through tweeny: each steps by the frame and hands its value back.
+struct TweenyPool {
     std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(kTweens);
-    std::vector<float> sink(kTweens);
-    for (int i = 0; i < kTweens; ++i)
-        tweens.push_back(tweeny::from(0.0f)
-                             .to(1.0f)
-                             .during(static_cast<uint16_t>(duration(i) * 1000.0f))
-                             .via(tweeny::easing::bounceOut));
-    auto frame = [&] {
+    std::vector<float> sink = std::vector<float>(kTweens);
+    TweenyPool() {
+        tweens.reserve(kTweens);
+        for (int i = 0; i < kTweens; ++i)
+            tweens.push_back(tweeny::from(0.0f)
+                                 .to(1.0f)
+                                 .during(static_cast<uint16_t>(duration(i) * 1000.0f))
+                                 .via(tweeny::easing::bounceOut));
+    }
+    void frame() {
         for (int i = 0; i < kTweens; ++i) {
             tweeny::tween<float>& t = tweens[i];
             sink[i] = t.step(kFrameMs);
             if (t.progress() >= 1.0f) t.seek(0);  // lap again, as the cycled tweens do
         }
-    };
-    for (int f = 0; f < 200; ++f) frame();
+    }
+};
+
+void BM_Tweeny_Update(benchmark::State& state) {
+    TweenyPool pool;
+    for (int f = 0; f < 200; ++f) pool.frame();
     const long before = allocations;
     for (auto _ : state) {
-        frame();
-        benchmark::DoNotOptimize(sink.data());
+        pool.frame();
+        benchmark::DoNotOptimize(pool.sink.data());
         benchmark::ClobberMemory();
     }
     report(state, allocations - before);
 }
 BENCHMARK(BM_Tweeny_Update);
+
+// Both pools frame by frame in turn, so that a busy machine slows both alike: the ratio is the
+// figure to read.
+void BM_SideBySide(benchmark::State& state) {
+    SimpleTween::tweenObjects.clear();
+    SimpleTween driver;
+    std::vector<int> owners(100);
+    std::vector<float> sink(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        float* out = &sink[i];
+        SimpleTween::Value(&owners[i % 100], 0.0f, 1.0f, duration(i))
+            .SetEase(EaseAnim::EaseOutBounce)
+            .SetCycled()
+            .SetOnUpdate([out](float v) { *out = v; });
+    }
+    TweenyPool other;
+    for (int f = 0; f < 200; ++f) {
+        driver.UpdatePool(kFrame);
+        other.frame();
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, theirs{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        driver.UpdatePool(kFrame);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        other.frame();
+        benchmark::ClobberMemory();
+        ours += t1 - t0;
+        theirs += Clock::now() - t1;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kTweens;
+    state.counters["kit_ns"] = std::chrono::duration<double, std::nano>(ours).count() / frames;
+    state.counters["tweeny_ns"] = std::chrono::duration<double, std::nano>(theirs).count() / frames;
+    state.counters["kit_over_tweeny"] =
+        std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
+    SimpleTween::tweenObjects.clear();
+}
+BENCHMARK(BM_SideBySide);
 #endif
 
 // The curve alone over the same tweens: the floor under any tween kit.

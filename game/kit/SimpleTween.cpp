@@ -7,10 +7,11 @@
 namespace Zemko {
 namespace {
 
-// Callbacks may replace or clear callbacks, their own included. Each update slot and completion
-// list counts the calls running in it: a replacement made meanwhile leaves the running storage alone.
-// What is replaced then waits in this bin until the pool walk or the cancel that ran the callbacks
-// (callDepth counts them) is over.
+// Callbacks may replace or clear callbacks, their own included. Callbacks run only inside a pool
+// walk or a cancel (callDepth counts those spans). An update callback set meanwhile leaves the slot's
+// inline storage alone (it may be the one running) and waits on the heap until the slot's next
+// update, which starts between callbacks; a completion list counts its running calls and is copied
+// when changed meanwhile. Whatever is replaced inside a span waits in this bin until the span ends.
 int callDepth = 0;
 constinit std::vector<std::shared_ptr<void>> retired;
 
@@ -34,7 +35,7 @@ public:
     CallbackSpan& operator=(const CallbackSpan&) = delete;
 };
 
-// Counts one running call in a slot or list (kept right also when a callback throws).
+// Counts one running call of a completion list (kept right also when a callback throws).
 class Running {
 public:
     explicit Running(unsigned short& n) : n_(n) { ++n_; }
@@ -50,7 +51,8 @@ private:
 
 template <class Arg>
 void detail::UpdateSlot<Arg>::set(std::function<void(Arg)> f) {
-    if (running_ == 0) {
+    if (callDepth == 0) {
+        next_.reset();
         fn_ = std::move(f);
         return;
     }
@@ -64,16 +66,17 @@ void detail::UpdateSlot<Arg>::set(std::function<void(Arg)> f) {
 
 template <class Arg>
 [[gnu::always_inline]] inline void detail::UpdateSlot<Arg>::call(Arg a) {
-    {
-        std::function<void(Arg)>& f = next_ ? *next_ : fn_;
-        if (!f) return;
-        Running r(running_);
-        f(a);
-    }
-    if (running_ == 0 && next_) {  // the last call out takes the replacement in
+    std::function<void(Arg)>& f = next_ ? *next_ : fn_;
+    if (f) f(a);
+}
+
+template <class Arg>
+[[gnu::always_inline]] inline void detail::UpdateSlot<Arg>::settleAndCall(Arg a) {
+    if (next_) [[unlikely]] {
         fn_ = std::move(*next_);
         next_.reset();
     }
+    if (fn_) fn_(a);
 }
 
 template class detail::UpdateSlot<float>;
@@ -315,15 +318,23 @@ SimpleTweenObject& SimpleTweenObject::SetCycled() {
 
 [[gnu::always_inline]] inline void SimpleTweenObject::Update(float deltaTime) {
     if (isFree_) return;
-    if (delay > 0.0f) {
+    if (delay > 0.0f) [[unlikely]] {
         delay -= deltaTime;  // the frame in which the delay runs out does not advance
         return;
     }
     currTime += deltaTime;
     timeLeft = currTime >= tweenTime;
     const int id = id_;
-    Report();
-    if (!timeLeft) return;
+    // Updates start between callbacks, so a callback set during the last frame moves in here.
+    if (stt_ == STT::FloatTween) [[likely]] {
+        currValue = timeLeft ? endValue : startValue + EaseFunc(currTime, dValue, tweenTime);
+        UpdateCallBack.settleAndCall(currValue);
+    } else {
+        ComputePosition();
+        if (stt_ == STT::Vector3TweenMove && gameObject_.exists()) gameObject_.place(currPosition);
+        UpdateCallBackV3.settleAndCall(currPosition);
+    }
+    if (!timeLeft) [[likely]] return;
     // A callback may have cancelled this tween and started another in its slot: the slot is the
     // new tween's then, and neither its callbacks nor its state belong to this ending.
     if (id_ != id) return;
@@ -335,23 +346,17 @@ SimpleTweenObject& SimpleTweenObject::SetCycled() {
         isFree_ = true;
 }
 
-[[gnu::always_inline]] inline void SimpleTweenObject::Report() {
-    if (stt_ == STT::FloatTween) {
-        currValue = timeLeft ? endValue : startValue + EaseFunc(currTime, dValue, tweenTime);
-        ReportFloat();
-        return;
-    }
+void SimpleTweenObject::ComputePosition() {
     if (timeLeft) {
         currPosition = endPosition;
-    } else {
-        currPosition = startPosition + Vector3(EaseFunc(currTime, dPosition.x, tweenTime),
-                                               EaseFunc(currTime, dPosition.y, tweenTime),
-                                               EaseFunc(currTime, dPosition.z, tweenTime));
+        return;
     }
-    ReportVector();
+    currPosition = startPosition + Vector3(EaseFunc(currTime, dPosition.x, tweenTime),
+                                           EaseFunc(currTime, dPosition.y, tweenTime),
+                                           EaseFunc(currTime, dPosition.z, tweenTime));
 }
 
-[[gnu::always_inline]] inline void SimpleTweenObject::ReportFloat() {
+void SimpleTweenObject::ReportFloat() {
     UpdateCallBack.call(currValue);
 }
 

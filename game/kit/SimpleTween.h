@@ -29,19 +29,19 @@ using Vector3 = glm::vec3;
 using Action = std::function<void()>;
 
 namespace detail {
-// An update callback held in the tween itself. A callback may replace the one that is running
-// (its own tween's, by re-targeting the slot): the running one's storage is then left alone, and the
-// new one waits on the heap until the last running call has returned.
+// An update callback held in the tween itself. One set while callbacks run (it may replace the
+// running one, when a callback re-targets its own tween) waits on the heap and moves in at the
+// slot's next update.
 template <class Arg>
 class UpdateSlot {
 public:
     void set(std::function<void(Arg)> f);
     void call(Arg a);
+    void settleAndCall(Arg a);  // takes a waiting one in first; only between callbacks
 
 private:
     std::function<void(Arg)> fn_;
     std::unique_ptr<std::function<void(Arg)>> next_;  // when set, the one in force
-    unsigned short running_ = 0;                      // calls under way
 };
 }  // namespace detail
 
@@ -111,7 +111,8 @@ public:
     static void ForceCancel(TweenOwner gO) { Cancel(gO, false); }
 
     // One frame of the pool: every entry advances by dt, and above 50 entries one free one is
-    // dropped. The driver calls it with the frame time; it needs no world.
+    // dropped. The driver calls it with the frame time; it needs no world, but must not be called
+    // from inside a tween callback.
     void UpdatePool(float dt);
 
 protected:
@@ -173,7 +174,7 @@ private:
     void Rebuild(TweenOwner gO, float start, float end, float time);
     void Rebuild(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time, bool move);
     void ResetCommon(TweenOwner gO, float time);
-    void Report();
+    void ComputePosition();
     void ReportFloat();
     void ReportVector();
     void CallComplete();
