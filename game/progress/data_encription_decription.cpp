@@ -125,6 +125,8 @@ void DataEncriptionDecription::SetPersistentDataPath(std::string folder) { persi
 
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
 
+std::string DataEncriptionDecription::SaveFilePath() { return savePath(); }
+
 DataEncriptionDecription::FileStream& DataEncriptionDecription::FileStream::operator=(FileStream&& o) noexcept {
     if (this != &o) {
         close();
@@ -141,7 +143,7 @@ bool DataEncriptionDecription::FileStream::close() {
     return r == 0;
 }
 
-void DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
+bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     const std::string path = savePath();
     engine::Log::info("Persistance Data Path = " + path);
     struct stat st;
@@ -149,15 +151,13 @@ void DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     // looked at goes the load's way and fails there, leaving whatever is on disk alone.
     const bool absent = !persistentDataPath().empty() && ::stat(path.c_str(), &st) != 0 &&
                         (errno == ENOENT || errno == ENOTDIR);
-    if (!absent) {
-        DataDecription();
-        return;
-    }
+    if (!absent) return DataDecription();
     data.playerAvatarIndex = 0;
     data.coins = 0;
     data.checkCharacterAlreadyUnloacked[0] = true;
     GameData::gameInfo = data;
     DataEncription(data);
+    return true;
 }
 
 void DataEncriptionDecription::DataEncription(const GameData& data) {
@@ -210,7 +210,7 @@ bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<c
     return dir.close() && synced;
 }
 
-void DataEncriptionDecription::DataDecription() {
+bool DataEncriptionDecription::DataDecription() {
     try {
         const std::string path = savePath();
         std::vector<std::uint8_t> bytes;
@@ -240,7 +240,7 @@ void DataEncriptionDecription::DataDecription() {
         const auto result = readAll ? engine::nrbf::read(bytes, kClassName, kMembers) : engine::nrbf::ReadResult{};
         if (!readAll || !result.ok()) {
             engine::Log::info(kLoadFailed);
-            return;
+            return false;
         }
         // Arrays shorter than the record's are filled from a fresh record (runners locked, table
         // prices), so the purse, the chosen runner and what the file does hold survive; entries past
@@ -256,8 +256,10 @@ void DataEncriptionDecription::DataDecription() {
         std::copy_n(prices.begin(), std::min<std::size_t>(prices.size(), GameData::kPriceCount),
                     record.prizeOfPlayerAvatar.begin());
         GameData::gameInfo = record;
+        return true;
     } catch (const std::exception&) {
         file.close();
         engine::Log::info(kLoadFailed);
+        return false;
     }
 }

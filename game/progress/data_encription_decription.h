@@ -14,18 +14,21 @@ public:
     // is set, loads and saves fail as an unreadable or unwritable file would.
     static void SetPersistentDataPath(std::string folder);
     static const std::string& PersistentDataPath();
+    // The save file: the persistent data folder followed by "/DataInfo.dat".
+    static std::string SaveFilePath();
 
     DataEncriptionDecription() = default;
 
     // Start-up: loads the save file if there is one, otherwise resets data to a fresh record with
-    // runner 0 owned, makes it current and saves it.
-    void DataSaveOrLoad(GameData& data);
+    // runner 0 owned, makes it current and saves it. False when a file was there (or the folder could
+    // not be looked at) and could not be loaded: gameInfo is as it was.
+    bool DataSaveOrLoad(GameData& data);
     // Saves data; on failure logs "Exception is detected On Encription..." as an error and leaves the
     // old file as it was.
     void DataEncription(const GameData& data);
     // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
-    // keeps gameInfo as it was.
-    void DataDecription();
+    // keeps gameInfo as it was and returns false.
+    bool DataDecription();
 
 private:
     // An open file, closed at the end of each operation.
