@@ -1,10 +1,13 @@
 // vantor-run: the game's program. Parses the flags, sets up the engine's services, installs the
 // game's scenes and runs the frame loop in a window or headless.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -12,8 +15,13 @@
 #include "engine/headless/runner.h"
 #include "engine/headless/script.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/locate.h"
 #include "game/content/content.h"
 #include "game/progress/data_encription_decription.h"
+#if VR_HAVE_SDL
+#include "engine/sdl/desktop.h"
+#endif
 
 namespace {
 
@@ -26,6 +34,23 @@ std::string assetsFolder(const char* argv0) {
     for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
         if (fs::is_directory(p / "assets" / "sprites", ec)) return (p / "assets").string();
     return (fs::current_path(ec) / "assets").string();
+}
+
+// The engine's libraries of sprites, fonts and sounds, from the assets folder. No file is opened
+// beyond the headers: the back end loads what is drawn or played.
+void installAssets(engine::World& world, const std::string& assets) {
+    namespace fs = std::filesystem;
+    engine::RenderSystem& render = engine::RenderSystem::of(world);
+    render.sprites().scanFolder(assets + "/sprites");
+    std::error_code ec;
+    std::vector<fs::path> fonts;
+    for (const auto& e : fs::directory_iterator(assets + "/fonts", ec))
+        if (e.path().extension() == ".ttf") fonts.push_back(e.path());
+    std::sort(fonts.begin(), fonts.end());
+    for (const auto& f : fonts) render.fonts().add(f.stem().string(), f.string());
+    if (fonts.empty()) engine::Log::error("No fonts in " + assets + "/fonts; texts will not be drawn.");
+    render.fonts().setDefault(render.fonts().contains("Quicksand-Regular") ? "Quicksand-Regular" : "DejaVuSans");
+    engine::AudioSystem::of(world).library().addFolder(assets + "/sounds");
 }
 
 }  // namespace
@@ -59,7 +84,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string dataDir = opt.dataDir.empty() ? engine::defaultPersistentDataPath() : opt.dataDir;
+#if VR_HAVE_SDL
+    // The window comes first: without a display there is nothing else to set up.
+    std::unique_ptr<engine::sdl::Desktop> desktop;
+    if (!opt.headless && !opt.printPrefs) {
+        std::string error;
+        desktop = engine::sdl::Desktop::open(engine::sdl::WindowSettings{}, error);
+        if (!desktop) {
+            std::fprintf(stderr, "%s: %s. Run it with --headless to play without a window (see --help).\n",
+                         prog.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    std::string defaultData = desktop ? engine::sdl::prefPath() : std::string();
+    if (defaultData.empty()) defaultData = engine::defaultPersistentDataPath();
+#else
+    const std::string defaultData = engine::defaultPersistentDataPath();
+#endif
+    std::string dataDir = opt.dataDir.empty() ? defaultData : opt.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log::error("Cannot create the data folder " + dataDir + ": " + ec.message());
@@ -71,32 +113,75 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    engine::RecordingDevice device(assetsFolder(argv[0]), dataDir);
-    device.setLogActions(true);
+    const std::string assets = assetsFolder(argv[0]);
+    std::unique_ptr<engine::Device> device;
+#if VR_HAVE_SDL
+    engine::sdl::DesktopDevice* desktopDevice = nullptr;
+    if (desktop) {
+        auto d = std::make_unique<engine::sdl::DesktopDevice>(assets, dataDir);
+        desktopDevice = d.get();
+        device = std::move(d);
+    }
+#endif
+    if (!device) {
+        auto d = std::make_unique<engine::RecordingDevice>(assets, dataDir);
+        d->setLogActions(true);
+        device = std::move(d);
+    }
 
     engine::World world;
     world.random().setSeed(opt.seed);
     world.time().maxDeltaTime = std::max(world.time().maxDeltaTime, opt.fixedDt);
     world.setPrefs(&prefs);
-    world.setDevice(&device);
+    world.setDevice(device.get());
     if (opt.clock) {
         world.setClock(std::make_unique<engine::ManualClock>(*opt.clock));
     } else if (opt.headless) {
         world.setClock(std::make_unique<engine::ManualClock>(*engine::DateTime::parseIso("2026-01-01T12:00:00")));
     }
 
-    DataEncriptionDecription::SetPersistentDataPath(device.persistentDataPath());
+    DataEncriptionDecription::SetPersistentDataPath(device->persistentDataPath());
+    installAssets(world, assets);
     content::install(world);
     if (!world.loadScene(opt.startScene)) return 2;
 
+    engine::ScriptPlayer player(script.actions);
+    player.setLocator([](engine::World& w, const std::string& name) { return engine::locateOnScreen(w, name); });
+    engine::ScriptPlayer* scriptPlayer = opt.script.empty() ? nullptr : &player;
+    int status = 0;
+#if VR_HAVE_SDL
+    if (desktop) {
+        desktop->attach(world, *desktopDevice, assets);
+        status = desktop->run(world, opt, scriptPlayer);
+        prefs.save();
+        return status;
+    }
+    // Headless pictures: drawn offscreen on the same draw list, with SDL only once one is asked for.
+    engine::sdl::OffscreenCapture capture(assets);
+    std::vector<std::string> shots;  // the script's, for the next frame
+    bool shotTaken = false;
+    if (scriptPlayer) player.setScreenshotHook([&shots](const std::string& file) { shots.push_back(file); });
+    engine::HeadlessHooks hooks;
+    hooks.afterFrame = [&](engine::World& w) {
+        if (!opt.screenshot.empty() && !shotTaken && w.time().time + 1e-9 >= opt.screenshotAt) {
+            shotTaken = true;
+            capture.capture(w, opt.screenshot);
+        }
+        for (const std::string& f : shots) capture.capture(w, f);
+        shots.clear();
+    };
+    // With a picture asked for and nothing else to stop the run, it ends once the picture is taken.
+    if (!opt.screenshot.empty() && opt.frames < 0 && opt.seconds < 0.0 && !scriptPlayer)
+        hooks.quitRequested = [&shotTaken] { return shotTaken; };
+    status = engine::runHeadless(world, opt, scriptPlayer, hooks);
+#else
     if (!opt.headless) {
-        std::fprintf(stderr,
-                     "%s: this build has no window back end yet; run it with --headless (see --help).\n",
+        std::fprintf(stderr, "%s: this build has no window back end; run it with --headless (see --help).\n",
                      prog.c_str());
         return 1;
     }
-    engine::ScriptPlayer player(script.actions);
-    int status = engine::runHeadless(world, opt, opt.script.empty() ? nullptr : &player);
+    status = engine::runHeadless(world, opt, scriptPlayer);
+#endif
     prefs.save();
     return status;
 }

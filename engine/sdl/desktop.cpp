@@ -1,0 +1,171 @@
+#include "engine/sdl/desktop.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/sdl/audio.h"
+#include "engine/sdl/screenshot.h"
+
+namespace engine::sdl {
+
+std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
+
+void CameraShake::start(double now, float pixels, double seconds) {
+    from_ = now;
+    until_ = now + seconds;
+    pixels_ = pixels;
+}
+
+glm::vec2 CameraShake::offset(double now) const {
+    if (!active(now)) return {0.0f, 0.0f};
+    const double t = now - from_;
+    const float fade = static_cast<float>((until_ - now) / (until_ - from_));
+    return glm::vec2(std::sin(t * 90.0), std::cos(t * 70.0)) * (pixels_ * fade);
+}
+
+std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // With no display SDL picks a driver that draws nowhere (offscreen, dummy): that is no window
+    // for a player, unless it was asked for by name (tests, benchmarks).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = "cannot open a window: no display was found";
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<Desktop> d(new Desktop());
+    d->start_ = SDL_GetPerformanceCounter();
+    d->window_ = Window::open(settings, error);
+    if (!d->window_) return nullptr;
+    if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+    d->painter_ = std::make_unique<Painter>(d->window_->renderer());
+    Log::info("Window open with the " + d->window_->rendererName() + " renderer" +
+              (d->window_->vsync() ? ", vsync on." : ", vsync off."));
+    return d;
+}
+
+Desktop::~Desktop() {
+    painter_.reset();
+    window_.reset();
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+double Desktop::now() const {
+    return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
+}
+
+void Desktop::syncScreen(World& world, FrameLoop* loop) {
+    const glm::ivec2 px = window_->pixelSize(), pt = window_->pointSize();
+    Screen& screen = RenderSystem::of(world).screen();
+    screen.width = px.x;
+    screen.height = px.y;
+    float ddpi = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(window_->window());
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f)
+        screen.dpi = ddpi * (pt.x > 0 ? float(px.x) / float(pt.x) : 1.0f);
+    if (loop) loop->mapper().setWindowSize(pt, px);
+}
+
+void Desktop::attach(World& world, DesktopDevice& device, const std::string& assetsDir) {
+    device_ = &device;
+    painter_->fonts().setFallback(fallbackFontPath(assetsDir));
+    device.setShaker([this] { shake_.start(now(), 10.0f * float(window_->pixelSize().y) / 720.0f); });
+    if (auto audio = MixerAudio::open()) AudioSystem::of(world).setOutput(std::move(audio));
+    syncScreen(world, nullptr);
+}
+
+int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) {
+    bool firstPresent = true;
+    FrameLoop* self = nullptr;
+    LoopHooks hooks;
+    hooks.draw = [this](World& w) {
+        buildDrawList(w, list_);
+        painter_->draw(list_, shake_.offset(now()));
+    };
+    hooks.capture = [this](const std::string& file) { return savePng(window_->renderer(), file); };
+    hooks.present = [this, &firstPresent] {
+        SDL_RenderPresent(window_->renderer());
+        if (!firstPresent) return;
+        firstPresent = false;
+        Log::info("First frame presented.");
+        // Controllers are only needed for rumble: look for them once the window shows.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            device_->openControllers();
+        } else {
+            Log::info(std::string("No game controllers: ") + SDL_GetError());
+        }
+    };
+    hooks.toggleFullscreen = [this] { window_->toggleFullscreen(); };
+    hooks.resized = [this, &world, &self] { syncScreen(world, self); };
+    hooks.other = [this](const SDL_Event& e) { device_->handleEvent(e); };
+
+    FrameLoop loop(world, options, script, std::move(hooks));
+    self = &loop;
+    syncScreen(world, &loop);
+    loop.pacer().setNominal(1.0f / float(window_->refreshRate()));
+    if (script) script->setScreenshotHook([&loop](const std::string& file) { loop.requestCapture(file); });
+
+    const double frameBudget = 1.0 / double(window_->refreshRate());
+    SDL_Event e;
+    while (true) {
+        const double frameStart = now();
+        while (SDL_PollEvent(&e)) loop.handle(e);
+        if (loop.paused() && !loop.quitRequested()) {
+            // Nothing moves in the background: sleep until the window comes back.
+            if (SDL_WaitEventTimeout(&e, 250)) loop.handle(e);
+            continue;
+        }
+        if (!loop.step(now())) break;
+        // Without vsync, do not draw faster than the display shows.
+        if (!window_->vsync()) {
+            const double left = frameBudget - (now() - frameStart);
+            if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
+        }
+    }
+    return 0;
+}
+
+OffscreenCapture::~OffscreenCapture() {
+    painter_.reset();
+    target_.reset();
+    if (ttf_) TTF_Quit();
+}
+
+bool OffscreenCapture::capture(World& world, const std::string& file) {
+    if (failed_) return false;
+    const Screen& screen = RenderSystem::of(world).screen();
+    const glm::ivec2 size{std::max(1, screen.width), std::max(1, screen.height)};
+    if (!target_ || target_->size() != size) {
+        painter_.reset();
+        std::string error;
+        target_ = OffscreenTarget::create(size, error);
+        if (!target_) {
+            failed_ = true;
+            Log::error("Cannot take screenshots: " + error);
+            return false;
+        }
+        if (!ttf_) {
+            ttf_ = TTF_Init() == 0;
+            if (!ttf_) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+        }
+        painter_ = std::make_unique<Painter>(target_->renderer(), fallbackFontPath(assets_));
+    }
+    buildDrawList(world, list_);
+    painter_->draw(list_);
+    return savePng(target_->renderer(), file);
+}
+
+}  // namespace engine::sdl

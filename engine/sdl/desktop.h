@@ -1,0 +1,93 @@
+#pragma once
+// The desktop program around a World: SDL's video, the window, drawing, sound and device
+// services, and the frame loop that ties them together. An Android build replaces this folder.
+//
+//   auto desktop = Desktop::open(settings, error);   // null: no display (say so, exit 1)
+//   DesktopDevice device(assets, dataDir);  world.setDevice(&device);
+//   desktop->attach(world, device, assets);          // screen size, sound, shake, fonts
+//   int status = desktop->run(world, options, script);
+#include <memory>
+#include <string>
+
+#include "engine/headless/options.h"
+#include "engine/headless/script.h"
+#include "engine/render/draw_list.h"
+#include "engine/sdl/device.h"
+#include "engine/sdl/frame_loop.h"
+#include "engine/sdl/painter.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/window.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::sdl {
+
+// The font the painter falls back on: DejaVu Sans from the assets' fonts folder.
+std::string fallbackFontPath(const std::string& assetsDir);
+
+// A short camera shake (the desktop's stand-in for vibration): a decaying wobble of the world, not
+// of the UI, in screen pixels.
+class CameraShake {
+public:
+    void start(double now, float pixels = 10.0f, double seconds = 0.3);
+    glm::vec2 offset(double now) const;
+    bool active(double now) const { return now < until_; }
+
+private:
+    double from_ = 0.0, until_ = 0.0;
+    float pixels_ = 0.0f;
+};
+
+class Desktop {
+public:
+    static std::unique_ptr<Desktop> open(const WindowSettings& settings, std::string& error);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Connects a world to the window: its screen size, the sound output (muted without a sound
+    // device), vibration as a shake, the fallback font.
+    void attach(World& world, DesktopDevice& device, const std::string& assetsDir);
+    // Runs the frame loop until the window closes, a limit is reached or the script ends.
+    int run(World& world, const RunOptions& options, ScriptPlayer* script);
+
+    Window& window() { return *window_; }
+    Painter& painter() { return *painter_; }
+
+private:
+    Desktop() = default;
+    void syncScreen(World& world, FrameLoop* loop);
+    double now() const;
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Painter> painter_;
+    DesktopDevice* device_ = nullptr;
+    CameraShake shake_;
+    DrawList list_;
+    uint64_t start_ = 0;
+};
+
+// Screenshots of headless runs: the same draw list drawn by the software renderer into memory.
+// Made when the first picture is asked for, so a run without pictures needs no SDL at all.
+class OffscreenCapture {
+public:
+    explicit OffscreenCapture(std::string assetsDir) : assets_(std::move(assetsDir)) {}
+    ~OffscreenCapture();
+    OffscreenCapture(const OffscreenCapture&) = delete;
+    OffscreenCapture& operator=(const OffscreenCapture&) = delete;
+
+    // Draws the world's current frame at its screen size and writes it as a PNG.
+    bool capture(World& world, const std::string& file);
+
+private:
+    std::string assets_;
+    std::unique_ptr<OffscreenTarget> target_;
+    std::unique_ptr<Painter> painter_;
+    DrawList list_;
+    bool failed_ = false;
+    bool ttf_ = false;
+};
+
+}  // namespace engine::sdl

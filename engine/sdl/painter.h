@@ -1,0 +1,83 @@
+#pragma once
+// Draws the drawing model (engine::DrawList) through an SDL renderer, in list order: sprites and
+// meshes as textured triangles (SDL_RenderGeometry, so any world transform shows: a turn about y
+// squashes, a negative scale mirrors), texts through SDL2_ttf, placeholders for sprites whose file
+// is missing.
+//
+// Masks: SDL renderers have no stencil, so the stencil is kept as two grey coverage textures per
+// mask depth: inside (the stencil is at that depth) and outside (it is not), built from the mask
+// shapes with the renderer's built-in blend modes only. Items limited to the inside or the outside
+// of a mask are drawn over a snapshot of the frame, and the frame is then put back together as
+// drawn * coverage + snapshot * (1 - coverage). This gives the same picture in the software and
+// the OpenGL renderers; frames without masks draw straight into the window.
+#include <SDL2/SDL.h>
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/sdl/text.h"
+#include "engine/sdl/textures.h"
+
+namespace engine::sdl {
+
+// The colour of a sprite that cannot be loaded.
+constexpr SDL_Color kPlaceholderColor{0xCF, 0xCA, 0xDB, 0xFF};
+
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer, std::string fallbackFont = {});
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Draws one frame into the renderer's window (or surface). worldOffset moves the world items,
+    // not the UI (a camera shake). Leaves the window as the render target, ready to be read back
+    // or presented.
+    void draw(const DrawList& list, glm::vec2 worldOffset = {0.0f, 0.0f});
+
+    TextureCache& textures() { return textures_; }
+    TextCache& texts() { return texts_; }
+    FontCache& fonts() { return fonts_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
+private:
+    struct Target {
+        SDL_Texture* texture = nullptr;
+        glm::ivec2 size{0};
+    };
+    struct Run {
+        bool open = false;
+        Coverage coverage = Coverage::Everywhere;
+        int depth = 0;
+        SDL_FRect box{};  // screen area drawn so far
+        bool any = false;
+    };
+
+    SDL_Texture* target(Target& t);
+    void drawItem(const DrawList& list, const DrawItem& item, glm::vec2 offset);
+    void drawGeometry(const DrawList& list, const DrawItem& item, glm::vec2 offset);
+    void drawText(const DrawItem& item, glm::vec2 offset);
+    void submit(SDL_Texture* texture, const int* indices, int indexCount);
+    void grow(const SDL_Vertex* v, size_t n);
+    void beginMask(const DrawList& list, const DrawItem& item, glm::vec2 offset);
+    void openRun(Coverage c, int depth);
+    void closeRun();
+    void copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area);
+    float textureScale(const DrawItem& item) const;
+
+    SDL_Renderer* renderer_;
+    FontCache fonts_;
+    TextureCache textures_;
+    TextCache texts_;
+    glm::ivec2 size_{0};
+    SDL_Texture* frameTarget_ = nullptr;  // null: drawing straight into the window
+    Target frame_, snapshot_, scratch_, shape_;
+    std::vector<Target> inside_, outside_;  // coverage per mask depth (index depth - 1)
+    std::vector<SDL_Vertex> vertices_;
+    Run run_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,112 @@
+#include "engine/sdl/window.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine::sdl {
+
+bool rendererIsCapable(const SDL_RendererInfo& info) { return (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0; }
+
+std::vector<std::string> rendererCandidates(const std::vector<SDL_RendererInfo>& drivers, const char* wanted) {
+    std::vector<std::string> out;
+    for (const auto& d : drivers)
+        if (rendererIsCapable(d) && d.name) out.emplace_back(d.name);
+    if (wanted && *wanted) {
+        auto it = std::find(out.begin(), out.end(), std::string(wanted));
+        if (it != out.end()) std::rotate(out.begin(), it, it + 1);
+    }
+    // The software renderer draws into textures too and needs no GPU: always the last resort.
+    if (std::find(out.begin(), out.end(), "software") == out.end()) out.emplace_back("software");
+    return out;
+}
+
+std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error) {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+    std::unique_ptr<Window> w(new Window());
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.size.x, s.size.y,
+                                  flags);
+    if (!w->window_) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 480, 270);
+
+    std::vector<SDL_RendererInfo> drivers;
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0) drivers.push_back(info);
+    }
+    auto tryRenderer = [&](int index, const std::string& name) {
+        Uint32 rflags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        if (index >= 0) rflags |= name == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+        SDL_Renderer* r = SDL_CreateRenderer(w->window_, index, rflags);
+        if (!r && s.vsync) r = SDL_CreateRenderer(w->window_, index, rflags & ~Uint32(SDL_RENDERER_PRESENTVSYNC));
+        SDL_RendererInfo got;
+        if (r && SDL_GetRendererInfo(r, &got) == 0 && rendererIsCapable(got)) {
+            w->renderer_ = r;
+            w->rendererName_ = got.name ? got.name : name;
+            w->vsync_ = (got.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            return true;
+        }
+        if (r) {
+            Log::info("Renderer " + std::string(got.name ? got.name : name.c_str()) +
+                      " cannot draw into textures; trying another one.");
+            SDL_DestroyRenderer(r);
+        }
+        return false;
+    };
+    // SDL's own choice first (it follows SDL_RENDER_DRIVER), then every capable driver in turn.
+    if (!tryRenderer(-1, "")) {
+        for (const std::string& name : rendererCandidates(drivers, SDL_GetHint(SDL_HINT_RENDER_DRIVER))) {
+            int index = -1;
+            for (int i = 0; i < static_cast<int>(drivers.size()); ++i)
+                if (drivers[size_t(i)].name == name) index = i;
+            if (index >= 0 && tryRenderer(index, name)) break;
+        }
+    }
+    if (!w->renderer_) {
+        error = std::string("no renderer can draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_ShowWindow(w->window_);
+    return w;
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+glm::ivec2 Window::pointSize() const {
+    glm::ivec2 p;
+    SDL_GetWindowSize(window_, &p.x, &p.y);
+    return p;
+}
+
+glm::ivec2 Window::pixelSize() const {
+    glm::ivec2 p;
+    if (SDL_GetRendererOutputSize(renderer_, &p.x, &p.y) != 0) return pointSize();
+    return p;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::toggleFullscreen() {
+    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::error(std::string("Cannot switch full screen: ") + SDL_GetError());
+}
+
+}  // namespace engine::sdl
