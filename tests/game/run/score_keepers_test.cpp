@@ -1,0 +1,107 @@
+// The two score keepers: best score stored and posted, and the purse that reaches the save file.
+#include "tests/game/run/run_fixture.h"
+
+namespace run_test {
+namespace {
+
+TEST_F(RunTest, FirstStartCreatesTheBestScoreKeyWithZero) {
+    makeCourse();
+    makeController();
+    Score& board = makeBoard();
+    step();
+    EXPECT_TRUE(prefs.hasKey("Vantor Run"));
+    EXPECT_EQ(prefs.getInt("Vantor Run", -1), 0);
+    EXPECT_EQ(text(board.highScore), "Best Score : 0");
+    EXPECT_EQ(text(board.gameOver_highScore), "0");
+    EXPECT_TRUE(games->reported.empty());
+}
+
+TEST_F(RunTest, ControllerStoresAndPostsOncePerNewBestPoint) {
+    prefs.setInt("Vantor Run", 5);
+    makeCourse();
+    GameController& gc = makeController();
+    step();
+    EXPECT_EQ(gc.highScoreCount, 5);
+    press();
+
+    ASSERT_TRUE(stepUntil([&] { return gc.scoreCount == 5; }));
+    step(3);
+    EXPECT_TRUE(games->reported.empty());  // equalling the best is not a new one
+
+    ASSERT_TRUE(stepUntil([&] { return gc.scoreCount == 6; }));
+    step();
+    EXPECT_EQ(prefs.getInt("Vantor Run"), 6);
+    ASSERT_EQ(games->reported.size(), 1u);
+    EXPECT_EQ(games->reported[0].first, 6);
+
+    ASSERT_TRUE(stepUntil([&] { return gc.scoreCount == 7; }));
+    step(3);
+    EXPECT_EQ(prefs.getInt("Vantor Run"), 7);
+    ASSERT_EQ(games->reported.size(), 2u);
+    EXPECT_EQ(games->reported[1].first, 7);
+}
+
+TEST_F(RunTest, BoardShowsStoresAndPostsANewBest) {
+    prefs.setInt("Vantor Run", 12);
+    makeCourse();
+    Score& board = makeBoard();
+    step();
+    EXPECT_EQ(text(board.highScore), "Best Score : 12");
+    EXPECT_EQ(text(board.gameOver_highScore), "12");
+    press();
+
+    ASSERT_TRUE(stepUntil([&] { return board.scoreCount == 13; }));
+    EXPECT_EQ(text(board.score), "13");
+    EXPECT_EQ(text(board.gameOver_score), "13");
+    EXPECT_EQ(text(board.highScore), "Best Score : 12");  // changes in the frame after the point
+    step();
+    EXPECT_EQ(text(board.highScore), "Best Score : 13");
+    EXPECT_EQ(text(board.gameOver_highScore), "13");
+    EXPECT_EQ(prefs.getInt("Vantor Run"), 13);
+    ASSERT_EQ(games->reported.size(), 1u);
+    EXPECT_EQ(games->reported[0].first, 13);
+}
+
+// Both keepers save their own purse while no run goes on. The controller's, with the coins picked
+// up, must be the one in the save file, whichever keeper the scene created (and updates) first.
+class PurseTest : public RunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
+    makeCourse();
+    GameController* gc = nullptr;
+    Score* board = nullptr;
+    if (GetParam()) {
+        board = &makeBoard();
+        gc = &makeController();
+    } else {
+        gc = &makeController();
+        board = &makeBoard();
+    }
+    Collectoranddestroyer& xp = makeCatcher(board, "Mike");
+    step();
+    EXPECT_EQ(savedCoins(), kStartCoins);  // waiting: saved every frame
+    press();
+
+    engine::Object& runner = *gc->currentPlayer;
+    Player& collector = *runner.get<Player>();
+    for (int i = 0; i < 3; ++i) collector.onTriggerEnter(colliderOf(makeCoin()));
+    xp.onTriggerEnter(colliderOf(runner));
+    EXPECT_EQ(text(board->xpPontText), std::to_string(kStartCoins + 1));  // at once
+    step();
+    EXPECT_EQ(text(gc->coinsTxt), std::to_string(kStartCoins + 3));  // at the next update
+    EXPECT_EQ(savedCoins(), kStartCoins);  // running: nothing saved
+
+    gc->PlayerDied();
+    step();
+    EXPECT_EQ(GameData::gameInfo->Coins(), kStartCoins + 3);
+    EXPECT_EQ(savedCoins(), kStartCoins + 3);
+    EXPECT_EQ(text(board->gameOverXpPont), std::to_string(kStartCoins + 1));
+    stepSeconds(2.0f);
+    EXPECT_EQ(savedCoins(), kStartCoins + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(CreationOrder, PurseTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BoardFirst" : "ControllerFirst"; });
+
+}  // namespace
+}  // namespace run_test
