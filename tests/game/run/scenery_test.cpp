@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/core/log.h"
+#include "engine/tween/transform_tweens.h"
 #include "game/run/BG_Change.h"
 #include "game/run/CloudSpawnner.h"
+#include "game/run/MikeBlinking.h"
 #include "game/run/Rotate.h"
 #include "game/run/cloudmove.h"
 
@@ -74,6 +77,20 @@ TEST(Scenery, TheOnlyBackgroundIsAlwaysShown) {
     w.createObject("BG").add<BG_Change>().bgImage = {&bg};
     scope.end();
     EXPECT_TRUE(bg.activeSelf());
+}
+
+TEST(Scenery, XpPickupSpinsOneTurnPerThreeSecondsWithoutEnd) {
+    engine::World w;
+    engine::Object& o = w.createObject("Mike");
+    o.add<MikeBlinking>();
+    for (int i = 0; i < 8; ++i) w.step(0.1f);  // 0.8 s of spinning: it moves in its first frame
+    EXPECT_NEAR(o.transform().eulerAngles().y, 96.0f, 0.5f);
+    for (int i = 0; i < 30; ++i) w.step(0.1f);  // one more turn
+    EXPECT_NEAR(o.transform().eulerAngles().y, 96.0f, 0.5f);
+
+    engine::LogCapture cap;
+    engine::TransformTweens::of(w).kill(o.transform());
+    EXPECT_TRUE(cap.has("Tween killed or completed"));
 }
 
 }  // namespace
