@@ -1,8 +1,10 @@
 #pragma once
 // The run's door to the saved game record: the purse is written into the current record and the
-// record saved to the save file. Both score keepers save this way while no run is going.
+// record saved through the saver of the most recently created avatar-unlock component (which
+// stays usable after that component's scene is gone). Both score keepers save this way while no
+// run is going.
 //
-// Without a current record, nothing is written (one error line until a record exists).
+// Without a current record or without a saver, nothing is saved (one error line until both exist).
 class RunRecord {
 public:
     // Coins of the current record, 0 without one.

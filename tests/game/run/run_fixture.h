@@ -25,6 +25,7 @@
 #include "engine/ui/rect.h"
 #include "game/frontend/ManuContoller.h"
 #include "game/frontend/SoundManager.h"
+#include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/progress/data_encription_decription.h"
 #include "game/progress/game_data.h"
 #include "game/run/Collectoranddestroyer.h"
@@ -64,9 +65,6 @@ protected:
         char pattern[] = "/tmp/vr-run-test-XXXXXX";
         folder = mkdtemp(pattern);
         DataEncriptionDecription::SetPersistentDataPath(folder);
-        GameData::gameInfo.reset();
-        GameData::gameInfo = GameData();
-        GameData::gameInfo->Coins(kStartCoins);
 
         Obstical::tabToStart = false;
         Collectoranddestroyer::isGameOver = false;
@@ -82,6 +80,12 @@ protected:
         games = gamesClient.get();
         games->signedIn = true;
         services::ServiceClients::install(w, services::ServiceSettings{}, std::move(adClient), std::move(gamesClient));
+
+        // The avatar-unlock component makes the save file and the current record, and holds the saver.
+        GameData::gameInfo.reset();
+        w.createObject("Unlock").add<ChcekObjectLockOrUnlock>();
+        w.step(kDt);
+        GameData::gameInfo->Coins(kStartCoins);
     }
     ~RunTest() override {
         std::error_code ec;
