@@ -3,9 +3,9 @@
 // background music and the effect clips through one audio source; the device's vibration.
 //
 // Each switch call takes its value and IsAutoLoaded. Auto-loaded (start, the settings popup
-// opening): only what is stored is applied, nothing is written and no feedback is given. Otherwise
-// (a change, the game over): the value is stored first, then applied with its feedback. A switch is
-// on only when it holds exactly 1.
+// opening): only what is stored is applied, nothing is written and nothing vibrates (those callers
+// pass no effect clip). Otherwise (a change, the game over): the value is stored first, then
+// applied with its feedback. A switch is on only when it holds exactly 1.
 //
 // The first manager lives across scene loads; a copy that a reloaded scene brings destroys itself.
 #include <vector>
