@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -20,7 +21,10 @@ bool needsMasks(const DrawList& list) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::string fallbackFont)
-    : renderer_(renderer), fonts_(std::move(fallbackFont)), textures_(renderer), texts_(renderer, fonts_) {}
+    : renderer_(renderer), fonts_(std::move(fallbackFont)), textures_(renderer), texts_(renderer, fonts_) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+}
 
 Painter::~Painter() {
     for (Target* t : {&frame_, &snapshot_, &scratch_, &shape_})
@@ -76,15 +80,140 @@ void Painter::grow(const SDL_Vertex* v, size_t n) {
     }
 }
 
+namespace {
+
+// An axis-aligned quad of one colour: drawn as a (possibly mirrored) rectangle copy, which every
+// renderer does well (and the software renderer faster and smoother than triangles).
+struct RectQuad {
+    SDL_FRect dst;
+    glm::vec2 uvMin, uvMax;
+    SDL_RendererFlip flip;
+    SDL_Color color;
+};
+
+bool close(float a, float b) { return std::abs(a - b) < 1e-3f; }
+
+bool asRect(const std::vector<SDL_Vertex>& v, const int* idx, int count, RectQuad& out) {
+    if (v.size() != 4 || count != 6) return false;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const SDL_Vertex& q : v) {
+        x0 = std::min(x0, q.position.x), x1 = std::max(x1, q.position.x);
+        y0 = std::min(y0, q.position.y), y1 = std::max(y1, q.position.y);
+        if (std::memcmp(&q.color, &v[0].color, sizeof(SDL_Color)) != 0) return false;
+    }
+    if (!(x1 - x0 > 0.01f) || !(y1 - y0 > 0.01f)) return false;
+    // Each corner once, u following x and v following y.
+    int corners = 0;
+    float uL = 0, uR = 0, vT = 0, vB = 0;
+    for (const SDL_Vertex& q : v) {
+        const bool left = close(q.position.x, x0), right = close(q.position.x, x1);
+        const bool top = close(q.position.y, y0), bottom = close(q.position.y, y1);
+        if (!(left || right) || !(top || bottom)) return false;
+        corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+        (left ? uL : uR) = q.tex_coord.x;
+        (top ? vT : vB) = q.tex_coord.y;
+    }
+    if (corners != 15) return false;
+    for (const SDL_Vertex& q : v) {
+        if (!close(q.tex_coord.x, close(q.position.x, x0) ? uL : uR)) return false;
+        if (!close(q.tex_coord.y, close(q.position.y, y0) ? vT : vB)) return false;
+    }
+    // Two triangles that share a diagonal cover the rectangle; anything else is not a plain quad.
+    for (int i = 0; i < count; ++i)
+        if (idx[i] < 0 || idx[i] > 3) return false;
+    out.dst = {x0, y0, x1 - x0, y1 - y0};
+    out.uvMin = {std::min(uL, uR), std::min(vT, vB)};
+    out.uvMax = {std::max(uL, uR), std::max(vT, vB)};
+    out.flip = SDL_RendererFlip((uL > uR ? SDL_FLIP_HORIZONTAL : 0) | (vT > vB ? SDL_FLIP_VERTICAL : 0));
+    out.color = v[0].color;
+    return true;
+}
+
+SDL_Vertex mid(const SDL_Vertex& a, const SDL_Vertex& b) {
+    auto avg = [](Uint8 x, Uint8 y) { return Uint8((int(x) + int(y) + 1) / 2); };
+    return {{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+            {avg(a.color.r, b.color.r), avg(a.color.g, b.color.g), avg(a.color.b, b.color.b), avg(a.color.a, b.color.a)},
+            {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+}
+
+// SDL 2.26's software triangle filler overflows (and crashes) on a large triangle with a large
+// texture: cut such triangles in halves along their longest edge until they are small enough.
+void split(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float texSide,
+           int depth) {
+    const float area = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                (c.position.x - a.position.x) * (b.position.y - a.position.y)) * 0.5f;
+    if (area * texSide < 2.0e7f || depth > 12) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    auto len = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        const float dx = p.position.x - q.position.x, dy = p.position.y - q.position.y;
+        return dx * dx + dy * dy;
+    };
+    const float ab = len(a, b), bc = len(b, c), ca = len(c, a);
+    if (ab >= bc && ab >= ca) {
+        const SDL_Vertex m = mid(a, b);
+        split(out, a, m, c, texSide, depth + 1);
+        split(out, m, b, c, texSide, depth + 1);
+    } else if (bc >= ca) {
+        const SDL_Vertex m = mid(b, c);
+        split(out, a, b, m, texSide, depth + 1);
+        split(out, a, m, c, texSide, depth + 1);
+    } else {
+        const SDL_Vertex m = mid(c, a);
+        split(out, a, b, m, texSide, depth + 1);
+        split(out, m, b, c, texSide, depth + 1);
+    }
+}
+
+}  // namespace
+
 void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
-    if (vertices_.empty()) return;
+    if (vertices_.empty() || indexCount <= 0) return;
+    grow(vertices_.data(), vertices_.size());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), indices, indexCount) != 0) {
+    RectQuad q;
+    if (asRect(vertices_, indices, indexCount, q)) {
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
+            SDL_RenderFillRectF(renderer_, &q.dst);
+            return;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{int(std::lround(q.uvMin.x * float(tw))), int(std::lround(q.uvMin.y * float(th))),
+                           std::max(1, int(std::lround((q.uvMax.x - q.uvMin.x) * float(tw)))),
+                           std::max(1, int(std::lround((q.uvMax.y - q.uvMin.y) * float(th))))};
+        SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
+        SDL_SetTextureAlphaMod(texture, q.color.a);
+        SDL_RenderCopyExF(renderer_, texture, &src, &q.dst, 0.0, nullptr, q.flip);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        return;
+    }
+    const SDL_Vertex* v = vertices_.data();
+    int n = int(vertices_.size());
+    const int* idx = indices;
+    if (texture && software_) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        split_.clear();
+        for (int i = 0; i + 2 < indexCount; i += 3) {
+            if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 || indices[i] >= n || indices[i + 1] >= n ||
+                indices[i + 2] >= n)
+                continue;
+            split(split_, v[indices[i]], v[indices[i + 1]], v[indices[i + 2]], float(std::max(tw, th)), 0);
+        }
+        v = split_.data();
+        n = int(split_.size());
+        idx = nullptr;
+        indexCount = 0;
+    }
+    if (SDL_RenderGeometry(renderer_, texture, v, n, idx, indexCount) != 0) {
         static bool reported = false;
         if (!reported) Log::error(std::string("Cannot draw triangles: ") + SDL_GetError());
         reported = true;
     }
-    grow(vertices_.data(), vertices_.size());
 }
 
 void Painter::drawGeometry(const DrawList& list, const DrawItem& item, glm::vec2 offset) {
@@ -184,10 +313,10 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item, glm::vec2 of
         vertices_.clear();
         for (const DrawVertex& v : verts)
             vertices_.push_back({{v.position.x + offset.x, v.position.y + offset.y}, {paint, paint, paint, 255}, {v.uv.x, v.uv.y}});
-        if (!vertices_.empty() && !idx.empty()) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(renderer_, texture, vertices_.data(), int(vertices_.size()), idx.data(), int(idx.size()));
-        }
+        const bool open = run_.open;
+        run_.open = false;  // not part of a run's area
+        submit(texture, idx.data(), int(idx.size()));
+        run_.open = open;
     };
     // inside(d) = inside(d-1) * shape
     shape(0, 255);

@@ -60,6 +60,7 @@ private:
     void drawItem(const DrawList& list, const DrawItem& item, glm::vec2 offset);
     void drawGeometry(const DrawList& list, const DrawItem& item, glm::vec2 offset);
     void drawText(const DrawItem& item, glm::vec2 offset);
+    // Draws vertices_ as a rectangle copy when they make one, else as triangles.
     void submit(SDL_Texture* texture, const int* indices, int indexCount);
     void grow(const SDL_Vertex* v, size_t n);
     void beginMask(const DrawList& list, const DrawItem& item, glm::vec2 offset);
@@ -77,6 +78,8 @@ private:
     Target frame_, snapshot_, scratch_, shape_;
     std::vector<Target> inside_, outside_;  // coverage per mask depth (index depth - 1)
     std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Vertex> split_;
+    bool software_ = false;
     Run run_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -14,6 +15,26 @@ bool endsWith(const std::string& s, const char* suffix) {
     if (s.size() < n) return false;
     return std::equal(s.end() - long(n), s.end(), suffix, [](char a, char b) { return std::tolower(a) == b; });
 }
+
+bool isBlank(SDL_Surface* s) {
+    if (!s->format->Amask) return false;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    bool blank = true;
+    for (int y = 0; y < s->h && blank; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 px = 0;
+            std::memcpy(&px, row + x * s->format->BytesPerPixel, std::min<int>(4, s->format->BytesPerPixel));
+            if (px & s->format->Amask) {
+                blank = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return blank;
+}
+
 }  // namespace
 
 TextureCache::~TextureCache() { clear(); }
@@ -52,6 +73,13 @@ SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::stri
     }
     if (!surface) {
         error = IMG_GetError();
+        return nullptr;
+    }
+    // SDL_image reads a broken SVG that still has a size as an empty picture: nothing to draw is
+    // as good as broken.
+    if (isBlank(surface)) {
+        SDL_FreeSurface(surface);
+        error = "the picture is empty (a broken file?)";
         return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -1,0 +1,308 @@
+// The painter on the software renderer in memory: what the drawing model asks for must be on the
+// picture (sprites with their transforms, tints, group opacity, masks both ways, texts) and bad
+// assets must give one log line and a placeholder, never a crash.
+#include "engine/sdl/painter.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect.h"
+#include "engine/sdl/screenshot.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr SDL_Color kBackground{0x3B, 0x2D, 0x5C, 0xFF};  // Ink
+
+std::string fontFile(const char* name) {
+    const char* build = std::getenv("VR_BUILD_DIR");
+    for (fs::path p : {fs::path(build ? build : ".") / "assets" / "fonts" / name,
+                       fs::path("/usr/share/fonts/truetype/dejavu") / name,
+                       fs::path("/usr/share/fonts/truetype/quicksand") / name})
+        if (fs::exists(p)) return p.string();
+    return {};
+}
+
+const fs::path& spriteDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("vr-painter-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        std::ofstream(d / "half.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
+<rect x="0" y="0" width="50" height="50" fill="#FF0000"/><rect x="50" y="0" width="50" height="50" fill="#0000FF"/></svg>)";
+        std::ofstream(d / "disc.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+<circle cx="50" cy="50" r="50" fill="#FFFFFF"/></svg>)";
+        std::ofstream(d / "broken.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect x="0" y=")";
+        return d;
+    }();
+    return dir;
+}
+
+class OutsideImage : public Image {
+public:
+    MaterialRef materialForRendering() const override {
+        auto m = std::make_shared<Material>(*Image::materialForRendering());
+        m->setInt("_StencilComp", 6);
+        return m;
+    }
+};
+
+struct Paint : ::testing::Test {
+    World w;
+    RenderSystem& rs = RenderSystem::of(w);
+    std::unique_ptr<sdl::OffscreenTarget> target;
+    std::unique_ptr<sdl::Painter> painter;
+    Object* canvas = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+
+    Paint() {
+        rs.setScreenSize(400, 200);
+        Object& c = w.createObject("Main Camera");
+        c.transform().setPosition({0, 0, -10});
+        Camera& cam = c.add<Camera>();
+        cam.setMain(true);
+        cam.setOrthographicSize(1.0f);  // 100 pixels per unit
+        cam.setBackgroundColor({kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f});
+        rs.sprites().scanFolder(spriteDir().string());
+        rs.sprites().add({"missing", (spriteDir() / "nothing-here.svg").string(), {100, 50}, 100, {0.5f, 0.5f}, {}});
+        rs.fonts().add("DejaVuSans", fontFile("DejaVuSans.ttf"));
+        rs.fonts().add("Lost", "/nonexistent/Lost.ttf");
+        rs.fonts().setDefault("DejaVuSans");
+        std::string error;
+        target = sdl::OffscreenTarget::create({400, 200}, error);
+        painter = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+    }
+
+    Object& sprite(const std::string& name, glm::vec3 pos, glm::vec3 euler = {}, glm::vec3 scale = {1, 1, 1}) {
+        Object& o = w.createObject(name);
+        o.transform().setPosition(pos);
+        o.transform().setLocalEulerAngles(euler);
+        o.transform().setLocalScale(scale);
+        o.add<SpriteRenderer>().setSprite(name == "turned" || name == "mirrored" ? "half" : name);
+        return o;
+    }
+    Object& overlay() {
+        if (!canvas) {
+            canvas = &w.createObject("Canvas");
+            canvas->add<Canvas>().setScaleMode(ScaleMode::ConstantPixelSize);  // canvas units are pixels
+        }
+        return *canvas;
+    }
+    // A UI rectangle of `size` whose centre is `offset` pixels (x right, y down) from its parent's.
+    template <class G = Image>
+    G& image(const std::string& name, Object& parent, glm::vec2 offset, glm::vec2 size, Color color = Color::white()) {
+        Object& o = w.createObject(name, &parent);
+        UIRect& r = o.add<UIRect>();
+        r.setAnchoredPosition({offset.x, -offset.y});
+        r.setSize(size);
+        G& g = o.add<G>();
+        g.setColor(color);
+        return g;
+    }
+    void draw() {
+        w.frame(1.0f / 60.0f);
+        DrawList list;
+        buildDrawList(w, list);
+        painter->draw(list);
+        if (const char* dir = std::getenv("VR_PAINTER_SHOTS"))  // to look at the pictures
+            sdl::savePng(target->renderer(), std::string(dir) + "/" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+        w.endFrame();
+    }
+    SDL_Color at(int x, int y) const {
+        SDL_Surface* s = target->surface();
+        Uint32 px = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+        SDL_Color c;
+        SDL_GetRGBA(px, s->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    static bool near(SDL_Color a, SDL_Color b, int tol = 12) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+    int brightPixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (at(x, y).r > 200 && at(x, y).g > 200 && at(x, y).b > 200) ++n;
+        return n;
+    }
+};
+
+#define EXPECT_COLOR(x, y, c) EXPECT_TRUE(near(at(x, y), c)) << "at " << x << "," << y << ": " << int(at(x, y).r) << " " \
+                                                             << int(at(x, y).g) << " " << int(at(x, y).b)
+
+const SDL_Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+TEST_F(Paint, SpritesShowTheirWorldTransform) {
+    sprite("half", {-1, 0, 0});                              // 50..150 across, 75..125 down
+    sprite("mirrored", {1, 0, 0}, {}, {-1, 1, 1});           // 250..350, colours swapped
+    sprite("turned", {0, 0, 0}, {0, 60, 0}).get<SpriteRenderer>()->setColor({1, 1, 1, 0.5f});
+    draw();
+    EXPECT_COLOR(75, 100, kRed);
+    EXPECT_COLOR(125, 100, kBlue);
+    EXPECT_COLOR(275, 100, kBlue);
+    EXPECT_COLOR(325, 100, kRed);
+    EXPECT_COLOR(200, 60, kBackground);
+    // Turned 60 degrees about y: half as wide (175..225), and half transparent.
+    const SDL_Color halfRed{(255 + kBackground.r) / 2, kBackground.g / 2, kBackground.b / 2, 255};
+    EXPECT_COLOR(185, 100, halfRed);
+    EXPECT_COLOR(235, 100, kBackground);
+    EXPECT_COLOR(165, 100, kBackground);
+}
+
+TEST_F(Paint, MissingAndBrokenSpritesLogOnceAndDrawAPlaceholder) {
+    LogCapture cap;
+    sprite("missing", {-1, 0, 0});
+    sprite("broken", {1, 0, 0});
+    draw();
+    draw();
+    EXPECT_COLOR(100, 100, sdl::kPlaceholderColor);
+    EXPECT_COLOR(300, 100, sdl::kPlaceholderColor);
+    int missing = 0, broken = 0;
+    for (const LogLine& l : cap.lines()) {
+        if (l.level != LogLevel::Error) continue;
+        missing += l.text.find("sprite missing") != std::string::npos;
+        broken += l.text.find("sprite broken") != std::string::npos;
+    }
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(broken, 1);
+}
+
+TEST_F(Paint, MasksKeepItemsInsideOrOutsideTheirShape) {
+    // Left: a disc mask with a red cover inside it. Right: the same with a cover that draws only
+    // outside (the scene transitions' inverted mask). The mask graphics themselves are hidden.
+    Object& root = overlay();
+    Image& leftMask = image("LeftMask", root, {-100, 0}, {100, 100});
+    leftMask.setSprite("disc");
+    leftMask.object().add<Mask>().setShowMaskGraphic(false);
+    image("Inside", leftMask.object(), {0, 0}, {180, 180}, {1, 0, 0, 1});
+    Image& rightMask = image("RightMask", root, {100, 0}, {100, 100});
+    rightMask.setSprite("disc");
+    rightMask.object().add<Mask>().setShowMaskGraphic(false);
+    image<OutsideImage>("Outside", rightMask.object(), {0, 0}, {180, 180}, {0, 0, 1, 1});
+    draw();
+    EXPECT_COLOR(100, 100, kRed);         // inside the left disc
+    EXPECT_COLOR(100, 140, kRed);
+    EXPECT_COLOR(20, 20, kBackground);    // outside it: cut away
+    EXPECT_COLOR(140, 140, kBackground);  // the disc's corner region
+    EXPECT_COLOR(300, 100, kBackground);  // the hole in the right cover
+    EXPECT_COLOR(300, 140, kBackground);
+    EXPECT_COLOR(220, 20, kBlue);         // the cover around the hole
+    EXPECT_COLOR(340, 140, kBlue);
+}
+
+TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
+    Object& root = overlay();
+    Image& outer = image("Outer", root, {0, 0}, {100, 100});
+    outer.setSprite("disc");
+    outer.object().add<Mask>().setShowMaskGraphic(true);  // drawn white
+    Image& inner = image("Inner", outer.object(), {0, 0}, {40, 200});  // a plain vertical bar
+    inner.object().add<Mask>().setShowMaskGraphic(false);
+    image("Inside", inner.object(), {0, 0}, {400, 200}, {1, 0, 0, 1});
+    image<OutsideImage>("Outside", inner.object(), {0, 0}, {400, 200}, {0, 0, 1, 1});
+    draw();
+    EXPECT_COLOR(200, 100, kRed);   // in the disc and the bar
+    EXPECT_COLOR(200, 10, kBlue);   // in the bar, outside the disc
+    EXPECT_COLOR(240, 100, kBlue);  // in the disc, outside the bar
+    EXPECT_COLOR(20, 20, kBlue);    // in neither
+}
+
+TEST_F(Paint, GroupOpacityBlendsWithWhatIsBehind) {
+    Object& root = overlay();
+    Object& group = w.createObject("Group", &root);
+    group.add<CanvasGroup>().setAlpha(0.5f);
+    image("Half", group, {0, 0}, {100, 100});
+    draw();
+    const SDL_Color mid{(255 + kBackground.r) / 2, (255 + kBackground.g) / 2, (255 + kBackground.b) / 2, 255};
+    EXPECT_COLOR(200, 100, mid);
+    EXPECT_COLOR(20, 100, kBackground);
+}
+
+TEST_F(Paint, TextsAreDrawnInTheirBoxAndABadFontFallsBack) {
+    if (fontFile("DejaVuSans.ttf").empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    LogCapture cap;
+    Object& root = overlay();
+    auto label = [&](const std::string& name, glm::vec2 centre, const std::string& font) {
+        Object& o = w.createObject(name, &root);
+        UIRect& r = o.add<UIRect>();
+        r.setAnchoredPosition({centre.x - 200, 100 - centre.y});
+        r.setSize({180, 60});
+        Text& t = o.add<Text>();
+        t.setText("Hello");
+        t.setFont(font);
+        t.setFontSize(40);
+        t.setColor(Color::white());
+        return &t;
+    };
+    Text* good = label("Good", {100, 50}, "DejaVuSans");
+    label("Lost", {300, 50}, "Lost");
+    draw();
+    draw();
+    EXPECT_GT(brightPixels(10, 20, 190, 80), 300);
+    EXPECT_GT(brightPixels(210, 20, 390, 80), 300);  // drawn with the fallback font
+    EXPECT_EQ(brightPixels(0, 100, 400, 200), 0);    // nothing outside the boxes
+    int lost = 0;
+    for (const LogLine& l : cap.lines()) lost += l.level == LogLevel::Error && l.text.find("Lost.ttf") != std::string::npos;
+    EXPECT_EQ(lost, 1);
+
+    // With no usable font at all texts draw nothing, and nothing breaks.
+    good->setFont("Lost");
+    sdl::Painter bare(target->renderer(), "/nonexistent/Fallback.ttf");
+    DrawList list;
+    w.frame(0.01f);
+    buildDrawList(w, list);
+    bare.draw(list);
+    w.endFrame();
+    EXPECT_EQ(brightPixels(0, 0, 400, 200), 0);
+}
+
+TEST(Fonts, ALineWithACharacterTheFontLacksUsesTheFallback) {
+    const std::string quicksand = fontFile("Quicksand-Regular.ttf"), dejavu = fontFile("DejaVuSans.ttf");
+    if (quicksand.empty() || dejavu.empty()) GTEST_SKIP() << "fonts not installed";
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        sdl::FontCache fonts(dejavu);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        sdl::TextCache texts(r, fonts);
+        EXPECT_EQ(texts.choose(quicksand, 30, "Best 120"), quicksand);
+        EXPECT_EQ(texts.choose(quicksand, 30, "Ωmega"), dejavu);
+        EXPECT_FALSE(sdl::FontCache::covers(fonts.get(quicksand, 30), "\xCE\xA9"));
+        EXPECT_FALSE(sdl::FontCache::covers(fonts.get(quicksand, 30), "\xCE"));  // cut UTF-8
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+    TTF_Quit();
+}
+
+TEST(TextLayout, LinesBreakAndAlignInTheirBox) {
+    auto measure = [](std::string_view s) { return float(s.size()) * 10.0f; };  // 10 px a character
+    auto lines = sdl::layoutText("one two three\nfour", {90, 100}, TextAnchor::MiddleCenter, true, 20, measure);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "one two");
+    EXPECT_EQ(lines[1].text, "three");
+    EXPECT_EQ(lines[2].text, "four");
+    EXPECT_FLOAT_EQ(lines[0].offset.y, 20);  // (100 - 60) / 2
+    EXPECT_FLOAT_EQ(lines[1].offset.x, 20);  // (90 - 50) / 2
+    auto word = sdl::layoutText("unbreakable", {30, 20}, TextAnchor::UpperRight, true, 20, measure);
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_FLOAT_EQ(word[0].offset.x, -80);
+    // A world text's box has no size: the anchor is the point the text sits against.
+    auto point = sdl::layoutText("abcd", {0, 0}, TextAnchor::LowerCenter, false, 20, measure);
+    EXPECT_FLOAT_EQ(point[0].offset.x, -20);
+    EXPECT_FLOAT_EQ(point[0].offset.y, -20);
+}
+
+}  // namespace
