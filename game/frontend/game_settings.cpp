@@ -1,0 +1,192 @@
+#include "game/frontend/game_settings.h"
+
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "engine/core/device.h"
+#include "engine/core/log.h"
+
+namespace frontend {
+namespace {
+
+constexpr size_t kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxAddress = 512;
+
+std::string_view trim(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// An http(s) address with a host and nothing that would need escaping to reach the browser whole.
+bool isWebAddress(std::string_view v) {
+    if (v.size() > kMaxAddress) return false;
+    std::string_view rest;
+    if (v.starts_with("https://"))
+        rest = v.substr(8);
+    else if (v.starts_with("http://"))
+        rest = v.substr(7);
+    else
+        return false;
+    if (rest.empty() || rest.front() == '/') return false;
+    for (char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '`' || c == '{' ||
+            c == '}' || c == '|' || c == '^')
+            return false;
+    }
+    return true;
+}
+
+bool isPackageId(std::string_view v) {
+    if (v.empty() || v.size() > 150) return false;
+    int parts = 0;
+    while (true) {
+        const size_t dot = v.find('.');
+        const std::string_view part = v.substr(0, dot);
+        if (part.empty() || !isLetter(part.front())) return false;
+        for (char c : part)
+            if (!isLetter(c) && !isDigit(c) && c != '_') return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        v.remove_prefix(dot + 1);
+    }
+    return parts >= 2;
+}
+
+// A setter returns an empty text when the value was taken, else what the value must be.
+using Setter = std::function<std::string(std::string_view)>;
+
+Setter address(std::string& field) {
+    return [&field](std::string_view v) -> std::string {
+        if (!isWebAddress(v)) return "a web address starting with https:// or http://, without spaces";
+        field = std::string(v);
+        return {};
+    };
+}
+
+std::map<std::string, Setter, std::less<>> setters(GameSettings& s) {
+    return {
+        {"links.publisher_address", address(s.publisherAddress)},
+        {"links.facebook_address", address(s.facebookAddress)},
+        {"links.youtube_address", address(s.youtubeAddress)},
+        {"links.store_address", address(s.storeAddress)},
+        {"help_chat.address",
+         [&s](std::string_view v) -> std::string {
+             if (!isWebAddress(v) || v.back() != '/') return "a web address starting with https:// and ending in /";
+             s.helpChatAddress = std::string(v);
+             return {};
+         }},
+        {"help_chat.number",
+         [&s](std::string_view v) -> std::string {
+             bool digits = v.size() >= 8 && v.size() <= 15;
+             for (char c : v) digits = digits && isDigit(c);
+             if (!digits) return "8 to 15 digits, the international form without +";
+             s.helpChatNumber = std::string(v);
+             return {};
+         }},
+        {"app.package_id",
+         [&s](std::string_view v) -> std::string {
+             if (!isPackageId(v)) return "a package identifier such as com.example.game";
+             s.packageId = std::string(v);
+             return {};
+         }},
+    };
+}
+
+}  // namespace
+
+GameSettings parseGameSettings(std::string_view input, std::string_view source) {
+    GameSettings s;
+    const auto table = setters(s);
+    std::set<std::string, std::less<>> seen;
+    std::string section;
+    int lineNo = 0;
+    auto complain = [&](const std::string& what) {
+        engine::Log::error(std::string(source) + ":" + std::to_string(lineNo) + ": " + what);
+    };
+    while (!input.empty()) {
+        ++lineNo;
+        const size_t nl = input.find('\n');
+        std::string_view line = trim(input.substr(0, nl));
+        input = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
+        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line = trim(line.substr(3));
+        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']' || line.size() < 3) {
+                complain("a section line must read [name]; the lines up to the next section are skipped.");
+                section = "?";
+                continue;
+            }
+            section = std::string(trim(line.substr(1, line.size() - 2)));
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            complain("a setting line must read key = value; it is skipped.");
+            continue;
+        }
+        if (section == "?") continue;
+        const std::string key = section + "." + std::string(trim(line.substr(0, eq)));
+        const std::string_view value = trim(line.substr(eq + 1));
+        auto it = table.find(key);
+        if (it == table.end()) {
+            complain("unknown setting " + key + "; it is skipped.");
+            continue;
+        }
+        if (!seen.insert(key).second) complain(key + " is set twice; the later value is used.");
+        if (std::string why = it->second(value); !why.empty())
+            complain(key + " must be " + why + "; the built-in value is kept.");
+    }
+    return s;
+}
+
+GameSettings loadGameSettings(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::error("Cannot read the game settings " + path + "; the built-in settings are used.");
+        return {};
+    }
+    std::string text;
+    text.resize(kMaxFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        engine::Log::error("Cannot read the game settings " + path + "; the built-in settings are used.");
+        return {};
+    }
+    if (text.size() > kMaxFileBytes) {
+        engine::Log::error("The game settings " + path + " are larger than 64 KiB; the built-in settings are used.");
+        return {};
+    }
+    return parseGameSettings(text, path);
+}
+
+const GameSettings& GameSettingsHolder::install(engine::World& world, GameSettings settings) {
+    if (auto* h = world.system<GameSettingsHolder>()) {
+        h->settings_ = std::move(settings);
+        return h->settings_;
+    }
+    return world.addSystem<GameSettingsHolder>(std::move(settings)).settings_;
+}
+
+const GameSettings& GameSettingsHolder::of(engine::World& world) {
+    if (auto* h = world.system<GameSettingsHolder>()) return h->settings_;
+    std::string folder;
+    try {
+        folder = world.device().dataPath();
+    } catch (const std::exception&) {
+        engine::Log::error("No device is set to find the game settings; the built-in settings are used.");
+        return install(world, {});
+    }
+    return install(world, loadGameSettings(folder + "/settings/game.ini"));
+}
+
+}  // namespace frontend
