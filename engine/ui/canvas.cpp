@@ -47,7 +47,13 @@ void Canvas::onEnable() { UISystem::of(world()).add(*this); }
 void Canvas::onDisable() { UISystem::of(world()).remove(*this); }
 void Canvas::onDestroy() { UISystem::of(world()).markDirty(); }
 
-void CanvasGroup::awake() { UISystem::of(world()).markDirty(); }
-void CanvasGroup::onDestroy() { UISystem::of(world()).markDirty(); }
+void CanvasGroup::awake() {
+    uiAwake_ = true;
+    UISystem::of(world()).markDirty();
+}
+void CanvasGroup::onDestroy() {
+    uiAwake_ = false;
+    UISystem::of(world()).markDirty();
+}
 
 }  // namespace engine

@@ -96,9 +96,11 @@ protected:
     void onDestroy() override;
 
 private:
+    friend class UISystem;
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
+    bool uiAwake_ = false;
 };
 
 }  // namespace engine

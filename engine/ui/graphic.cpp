@@ -23,15 +23,20 @@ MaterialRef Graphic::materialForRendering() const {
     return masked_;
 }
 
-UIRect* Graphic::rect() const { return object().get<UIRect>(); }
-
-bool Graphic::hitTest(glm::vec2 local) const {
-    const UIRect* r = rect();
-    return r && r->rect().contains(local);
+UIRect* Graphic::rect() const {
+    if (UIRect* r = rect_.get()) return r;
+    rect_ = object().get<UIRect>();
+    return rect_.get();
 }
 
-void Graphic::awake() { UISystem::of(world()).markDirty(); }
-void Graphic::onDestroy() { UISystem::of(world()).markDirty(); }
+void Graphic::awake() {
+    uiAwake_ = true;
+    UISystem::of(world()).markDirty();
+}
+void Graphic::onDestroy() {
+    uiAwake_ = false;
+    UISystem::of(world()).markDirty();
+}
 
 bool Graphic::beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind kind, const Rect& local) const {
     DrawItem& it = b.begin(kind, &object());
@@ -128,7 +133,13 @@ void Text::emit(DrawListBuilder& b, const UIDrawContext& ctx) const {
     b.quad(r->rect(), {{0.0f, 0.0f}, {1.0f, 1.0f}});
 }
 
-void Mask::awake() { UISystem::of(world()).markDirty(); }
-void Mask::onDestroy() { UISystem::of(world()).markDirty(); }
+void Mask::awake() {
+    uiAwake_ = true;
+    UISystem::of(world()).markDirty();
+}
+void Mask::onDestroy() {
+    uiAwake_ = false;
+    UISystem::of(world()).markDirty();
+}
 
 }  // namespace engine

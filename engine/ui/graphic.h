@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
 #include "engine/render/animation_target.h"
 #include "engine/render/color.h"
 #include "engine/render/draw_list.h"
@@ -54,8 +55,9 @@ public:
     virtual MaterialRef materialForRendering() const;
 
     UIRect* rect() const;
-    // Whether a point of the object's own space hits it (inside its rectangle).
-    virtual bool hitTest(glm::vec2 local) const;
+    // Whether a point of the object's own space, inside its UIRect's rectangle `rect`, hits it
+    // (a graphic may narrow its rectangle, not widen it).
+    virtual bool hitTest(glm::vec2 local, const Rect& rect) const { return rect.contains(local); }
     // Appends its items (called by the UI system's walk).
     virtual void emit(DrawListBuilder& builder, const UIDrawContext& ctx) const = 0;
 
@@ -77,6 +79,8 @@ private:
     bool maskable_ = true;
     MaterialRef material_;
     int stencilDepth_ = 0;
+    mutable Ref<UIRect> rect_;  // found on first use
+    bool uiAwake_ = false;
     // The last masked copy, kept while its base and depth stay the same.
     mutable MaterialRef masked_;
     mutable const Material* maskedBase_ = nullptr;
@@ -181,7 +185,9 @@ protected:
     void onDestroy() override;
 
 private:
+    friend class UISystem;
     bool show_ = true;
+    bool uiAwake_ = false;
 };
 
 }  // namespace engine

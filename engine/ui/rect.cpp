@@ -93,6 +93,10 @@ void UIRect::layoutIn(const Rect& p) {
         rect_ = c->rectOn(RenderSystem::of(world()).screen());
         return;
     }
+    applyLayout(p);
+}
+
+void UIRect::applyLayout(const Rect& p) {
     Transform& t = transform();
     const glm::vec3 lp = t.localPosition();
     if (wrote_ && (lp.x != written_.x || lp.y != written_.y)) anchoredPosition_ += glm::vec2(lp.x, lp.y) - written_;
@@ -113,10 +117,14 @@ void UIRect::refresh() {
 }
 
 void UIRect::awake() {
+    uiAwake_ = true;
     refresh();
     UISystem::of(world()).markDirty();
 }
 
-void UIRect::onDestroy() { UISystem::of(world()).markDirty(); }
+void UIRect::onDestroy() {
+    uiAwake_ = false;
+    UISystem::of(world()).markDirty();
+}
 
 }  // namespace engine

@@ -70,6 +70,8 @@ private:
     Rect rect_{{-50.0f, -50.0f}, {100.0f, 100.0f}};
     glm::vec2 written_{0.0f};  // the local x/y the last layout wrote
     bool wrote_ = false;
+    bool uiAwake_ = false;
+    void applyLayout(const Rect& parentRect);  // layoutIn for an object that is not a root canvas
 };
 
 }  // namespace engine

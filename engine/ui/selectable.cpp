@@ -18,8 +18,8 @@ bool Selectable::isInteractable() const {
 void Selectable::pointerDown() { held_ = true; }
 void Selectable::pointerUp() { held_ = false; }
 
-void Selectable::refreshVisual(bool pointerInside) {
-    visual_ = !isInteractable() ? VisualState::Disabled : (held_ && pointerInside ? VisualState::Pressed : VisualState::Normal);
+void Selectable::applyVisual(bool interactable, bool pointerInside) {
+    visual_ = !interactable ? VisualState::Disabled : (held_ && pointerInside ? VisualState::Pressed : VisualState::Normal);
     Graphic* g = target_.get();
     if (!g) return;
     if (transition_ == Transition::ColorTint) {
@@ -38,16 +38,17 @@ void Selectable::refreshVisual(bool pointerInside) {
 
 void Selectable::awake() {
     if (!target_) target_ = object().get<Graphic>();
+    uiAwake_ = true;
+    UISystem::of(world()).markDirty();
 }
 
-void Selectable::onEnable() {
-    UISystem::of(world()).add(*this);
-    refreshVisual(false);
-}
+void Selectable::onEnable() { refreshVisual(false); }
 
-void Selectable::onDisable() {
-    held_ = false;
-    UISystem::of(world()).remove(*this);
+void Selectable::onDisable() { held_ = false; }
+
+void Selectable::onDestroy() {
+    uiAwake_ = false;
+    UISystem::of(world()).markDirty();
 }
 
 void Button::click() {

@@ -59,14 +59,19 @@ public:
     virtual void pointerUp();
     virtual void pointerClick() = 0;
     // Shows the state: pressed when held with the pointer over it.
-    void refreshVisual(bool pointerInside);
+    void refreshVisual(bool pointerInside) { applyVisual(isInteractable(), pointerInside); }
+    // The same with isInteractable() known (the UI system's walk).
+    void applyVisual(bool interactable, bool pointerInside);
 
 protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
 private:
+    friend class UISystem;
+    bool uiAwake_ = false;
     bool interactable_ = true;
     Ref<Graphic> target_;
     Transition transition_ = Transition::ColorTint;

@@ -30,25 +30,25 @@ void UISystem::remove(Canvas& c) {
     dirty_ = true;
 }
 
-void UISystem::add(Selectable& s) {
-    for (auto& r : selectables_)
-        if (r.get() == &s) return;
-    selectables_.push_back(&s);
-}
-
-void UISystem::remove(Selectable& s) {
-    std::erase_if(selectables_, [&](const Ref<Selectable>& r) { return !r || r.get() == &s; });
-}
 
 // --- the trees of the root canvases ---
 
+// Only components whose awake ran are kept: their onDestroy marks the trees dirty before they are
+// freed, so the raw pointers in the nodes never outlive them.
+template <class T>
+T* UISystem::awoken(T* c) {
+    return c && c->uiAwake_ ? c : nullptr;
+}
+
 namespace {
-// Walks the live hierarchy below `o` in preorder, skipping objects destroyed this frame.
+
+// Walks the hierarchy below `o` in preorder. Objects destroyed this frame are still in it (and
+// tested for alive() where used) until they are freed and leave their parent.
 template <class F>
 bool walk(Object& o, F&& visit) {
     if (!visit(o)) return false;
     for (Transform* c : o.transform().children())
-        if (c->object().alive() && !walk(c->object(), visit)) return false;
+        if (!walk(c->object(), visit)) return false;
     return true;
 }
 }  // namespace
@@ -58,7 +58,7 @@ bool UISystem::validate(Tree& t) const {
     if (!c) return false;
     size_t i = 0;
     const auto& nodes = t.nodes;
-    const bool same = walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object.get() == &o; });
+    const bool same = walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object == &o; });
     return same && i == nodes.size();
 }
 
@@ -70,16 +70,17 @@ void UISystem::rebuild(Tree& t) {
     walk(c->object(), [&](Object& o) {
         const uint32_t index = static_cast<uint32_t>(t.nodes.size());
         // Close the ancestors that are not o's parent.
-        while (!stack.empty() && t.nodes[stack.back()].object.get() != o.parent()) {
+        while (!stack.empty() && t.nodes[stack.back()].object != o.parent()) {
             t.nodes[stack.back()].end = index;
             stack.pop_back();
         }
         Node n;
         n.object = &o;
-        n.rect = o.get<UIRect>();
-        n.graphic = o.get<Graphic>();
-        n.group = o.get<CanvasGroup>();
-        n.mask = o.get<Mask>();
+        n.rect = awoken(o.get<UIRect>());
+        n.graphic = awoken(o.get<Graphic>());
+        n.group = awoken(o.get<CanvasGroup>());
+        n.mask = awoken(o.get<Mask>());
+        n.selectable = awoken(o.get<Selectable>());
         n.parent = stack.empty() ? index : stack.back();
         n.end = index + 1;
         t.nodes.push_back(n);
@@ -87,6 +88,14 @@ void UISystem::rebuild(Tree& t) {
         return true;
     });
     for (uint32_t s : stack) t.nodes[s].end = static_cast<uint32_t>(t.nodes.size());
+    t.targets.clear();
+    t.hasGroupsOrMasks = false;
+    for (uint32_t i = 0; i < t.nodes.size(); ++i) {
+        const Node& n = t.nodes[i];
+        if (n.graphic && n.rect) t.targets.push_back(i);
+        if (n.group || n.mask) t.hasGroupsOrMasks = true;
+        if (n.selectable) t.hasSelectables = true;
+    }
 }
 
 void UISystem::refreshTrees() {
@@ -159,27 +168,28 @@ void UISystem::layoutTree(Tree& t) {
     depths_.resize(t.nodes.size());
     for (size_t i = 0; i < t.nodes.size(); ++i) {
         const Node& n = t.nodes[i];
-        UIRect* r = n.rect.get();
+        UIRect* r = n.rect;
         int depth = 0;
         if (i == 0) {
-            if (r) r->rect_ = canvasRect;
+            if (r && r->alive()) r->rect_ = canvasRect;
             rects_[0] = canvasRect;
         } else {
             const Node& p = t.nodes[n.parent];
-            const Rect parentRect = p.rect ? rects_[n.parent] : (n.parent == 0 ? canvasRect : Rect{});
-            if (r) r->layoutIn(parentRect);
+            const Rect parentRect = p.rect && p.rect->alive() ? rects_[n.parent] : (n.parent == 0 ? canvasRect : Rect{});
+            if (r && !r->alive()) r = nullptr;
+            if (r) r->applyLayout(parentRect);
             rects_[i] = r ? r->rect() : Rect{};
             depth = depths_[n.parent] + (maskActive(p) ? 1 : 0);
         }
         depths_[i] = depth;
-        if (Graphic* g = n.graphic.get()) g->stencilDepth_ = depth;
+        if (Graphic* g = n.graphic; g && g->alive()) g->stencilDepth_ = depth;
     }
 }
 
 bool UISystem::maskActive(const Node& n) {
-    const Mask* m = n.mask.get();
+    const Mask* m = n.mask;
     if (!m || !m->isActiveAndEnabled()) return false;
-    const Graphic* g = n.graphic.get();
+    const Graphic* g = n.graphic;
     return g && g->isActiveAndEnabled();
 }
 
@@ -214,46 +224,45 @@ void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
         const Affine2 w2s = canvas->worldToScreen(screen);
         const size_t n = t.nodes.size();
         scratch_.resize(n);
-        // Forward: what is shown, what stops raycasts, which masks the point lies in.
-        for (size_t i = 0; i < n; ++i) {
-            const Node& node = t.nodes[i];
-            Scratch& s = scratch_[i];
-            const Object* o = node.object.get();
-            const Scratch* p = i == 0 ? nullptr : &scratch_[node.parent];
-            s.active = o && o->activeInHierarchy() && (!p || p->active);
-            if (!s.active) {
-                for (size_t j = i; j < node.end; ++j) scratch_[j].active = false;
-                i = node.end - 1;
-                continue;
-            }
-            s.blocked = p && p->blocked;
-            if (const CanvasGroup* g = node.group.get(); g && g->enabled() && !g->blocksRaycasts()) s.blocked = true;
-            s.depth = p ? p->depth : 0;
-            s.masked = p ? p->masked : false;  // false: inside every mask around it
-            s.selfMask = false;
-            if (p && p->selfMask) {
-                ++s.depth;
-                if (!p->insideSelf) s.masked = true;
-            }
-            if (maskActive(node)) {
-                s.selfMask = true;
-                const Graphic* mg = node.graphic.get();
-                const auto inv = (w2s * Affine2::fromMatrix(o->transform().localToWorld())).inverse();
-                s.insideSelf = inv && mg->hitTest(inv->apply(point));
+        // Forward, only where groups or masks are: what stops raycasts, which masks hold the point.
+        // (Shown or not is each object's activeInHierarchy, read when it is tested.)
+        if (t.hasGroupsOrMasks) {
+            for (size_t i = 0; i < n; ++i) {
+                const Node& node = t.nodes[i];
+                Scratch& s = scratch_[i];
+                const Scratch* p = i == 0 ? nullptr : &scratch_[node.parent];
+                s.blocked = p && p->blocked;
+                if (const CanvasGroup* g = node.group; g && g->alive() && g->enabled() && !g->blocksRaycasts()) s.blocked = true;
+                s.depth = p ? p->depth : 0;
+                s.masked = p ? p->masked : false;  // false: inside every mask around it
+                s.selfMask = false;
+                if (p && p->selfMask) {
+                    ++s.depth;
+                    if (!p->insideSelf) s.masked = true;
+                }
+                if (maskActive(node)) {
+                    s.selfMask = true;
+                    const auto inv = (w2s * Affine2::fromMatrix(node.object->transform().localToWorld())).inverse();
+                    s.insideSelf = inv && node.rect && node.graphic->hitTest(inv->apply(point), node.rect->rect());
+                }
             }
         }
         // Backward: front-most first.
-        for (size_t i = n; i-- > 0;) {
+        for (auto ti2 = t.targets.rbegin(); ti2 != t.targets.rend(); ++ti2) {
+            const uint32_t i = *ti2;
             const Node& node = t.nodes[i];
-            const Scratch& s = scratch_[i];
-            if (!s.active || s.blocked) continue;
-            Graphic* g = node.graphic.get();
-            if (!g || !g->enabled() || !g->raycastTarget()) continue;
-            const Affine2 m = w2s * Affine2::fromMatrix(g->transform().localToWorld());
+            Graphic* g = node.graphic;
+            const UIRect* rect = node.rect;
+            // Geometry first: most elements miss, and this touches the least memory. The pointers
+            // are valid even for objects destroyed this frame (see Node).
+            const Affine2 m = w2s * Affine2::fromMatrix(node.object->transform().localToWorld());
             const auto inv = m.inverse();
             if (!inv) continue;
             const glm::vec2 local = inv->apply(point);
-            if (!g->hitTest(local)) continue;
+            if (!rect->rect().contains(local)) continue;
+            if (!g->raycastTarget() || !g->isActiveAndEnabled() || !rect->alive()) continue;
+            const Scratch s = t.hasGroupsOrMasks ? scratch_[i] : Scratch{};
+            if (s.blocked || !g->hitTest(local, rect->rect())) continue;
             if (s.depth > 0 && g->maskable()) {
                 g->stencilDepth_ = s.depth;
                 const MaterialRef mat = g->materialForRendering();
@@ -267,7 +276,8 @@ void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
             h.graphic = g;
             h.object = &g->object();
             h.canvas = canvas;
-            h.worldPosition = g->transform().transformPoint({local.x, local.y, 0.0f});
+            const glm::mat4& lw = node.object->transform().localToWorld();
+            h.worldPosition = glm::vec3(lw[0]) * local.x + glm::vec3(lw[1]) * local.y + glm::vec3(lw[3]);
             h.screenPosition = point;
             out.push_back(h);
         }
@@ -299,9 +309,19 @@ Selectable* handlerFor(Object* o) {
 }  // namespace
 
 void UISystem::refreshVisuals() {
-    const std::vector<Ref<Selectable>> list = selectables_;
-    for (const auto& r : list)
-        if (Selectable* s = r.get()) s->refreshVisual(s == pressed_.get() && pressedInside_);
+    Selectable* held = pressed_.get();
+    for (Tree& t : trees_) {
+        if (!t.hasSelectables) continue;
+        allow_.resize(t.nodes.size());
+        for (size_t i = 0; i < t.nodes.size(); ++i) {
+            const Node& n = t.nodes[i];
+            bool allow = i == 0 || allow_[n.parent];
+            if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled() && !g->interactable()) allow = false;
+            allow_[i] = allow;
+            if (Selectable* s = n.selectable; s && s->isActiveAndEnabled())
+                s->applyVisual(allow && s->interactable(), s == held && pressedInside_);
+        }
+    }
 }
 
 void UISystem::preUpdate(World& world) {
@@ -372,16 +392,16 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
         close(i);
         depth = static_cast<int>(open.size());
         const Node& n = t.nodes[i];
-        const Object* o = n.object.get();
-        if (!o || !o->activeInHierarchy()) {
+        const Object* o = n.object;
+        if (!o->alive() || !o->activeInHierarchy()) {
             i = n.end - 1;
             continue;
         }
         float a = i == 0 ? 1.0f : alpha[n.parent];
-        if (const CanvasGroup* g = n.group.get(); g && g->enabled()) a *= std::clamp(g->alpha(), 0.0f, 1.0f);
+        if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled()) a *= std::clamp(g->alpha(), 0.0f, 1.0f);
         alpha[i] = a;
-        Graphic* g = n.graphic.get();
-        if (!g || !g->enabled()) continue;
+        Graphic* g = n.graphic;
+        if (!g || !g->alive() || !g->enabled()) continue;
         g->stencilDepth_ = depth;
         const UIDrawContext ctx{w2s * Affine2::fromMatrix(o->transform().localToWorld()), a, depth};
         if (!maskActive(n)) {
@@ -391,7 +411,7 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
         const size_t first = b.list().items.size();
         g->emit(b, ctx);
         const size_t last = b.list().items.size();
-        const Mask* m = n.mask.get();
+        const Mask* m = n.mask;
         for (size_t k = first; k < last; ++k) {
             DrawItem& it = b.list().items[k];
             it.kind = DrawKind::MaskBegin;

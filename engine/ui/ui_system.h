@@ -63,8 +63,6 @@ public:
     // Registration from the components.
     void add(Canvas& c);
     void remove(Canvas& c);
-    void add(Selectable& s);
-    void remove(Selectable& s);
     void markDirty() { dirty_ = true; }
 
     void preUpdate(World& world) override;
@@ -72,27 +70,32 @@ public:
     void collect(DrawListBuilder& builder) override;
 
 private:
-    // One object under a root canvas, in hierarchy order (preorder).
+    // One object under a root canvas, in hierarchy order (preorder). The pointers stay valid until
+    // the next rebuild: the tree is rebuilt when the hierarchy differs (validate) and after any UI
+    // component that it holds is destroyed (their onDestroy marks the trees dirty).
     struct Node {
-        Ref<Object> object;
-        Ref<UIRect> rect;
-        Ref<Graphic> graphic;
-        Ref<CanvasGroup> group;
-        Ref<Mask> mask;
+        Object* object;
+        UIRect* rect;
+        Graphic* graphic;
+        CanvasGroup* group;
+        Mask* mask;
+        Selectable* selectable;
         uint32_t parent;  // index of the parent node (itself for the root)
         uint32_t end;     // one past the last node of its subtree
     };
     struct Tree {
         Ref<Canvas> canvas;
         std::vector<Node> nodes;
+        std::vector<uint32_t> targets;  // nodes with a graphic and a rectangle, in order
+        bool hasGroupsOrMasks = false;
+        bool hasSelectables = false;
     };
     struct Scratch {
-        bool active;
-        bool blocked;     // under a group that stops raycasts
-        bool masked;      // the point is outside one of the masks around it
-        bool selfMask;    // it is an active mask
-        bool insideSelf;  // the point is inside its own mask shape
-        int depth;        // masks around it
+        bool blocked = false;     // under a group that stops raycasts
+        bool masked = false;      // the point is outside one of the masks around it
+        bool selfMask = false;    // it is an active mask
+        bool insideSelf = false;  // the point is inside its own mask shape
+        int depth = 0;            // masks around it
     };
 
     bool validate(Tree& t) const;
@@ -101,6 +104,8 @@ private:
     void place(Canvas& c);
     void layoutTree(Tree& t);
     static bool maskActive(const Node& n);
+    template <class T>
+    static T* awoken(T* c);
     void emitTree(DrawListBuilder& b, const Tree& t);
     Selectable* selectableAt(glm::vec2 screenPoint);
     void refreshVisuals();
@@ -108,10 +113,10 @@ private:
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Tree> trees_;  // root canvases, back to front
-    std::vector<Ref<Selectable>> selectables_;
     std::vector<Scratch> scratch_;
     std::vector<Rect> rects_;
     std::vector<int> depths_;
+    std::vector<char> allow_;
     std::vector<UIHit> hits_;
     Ref<Selectable> pressed_;
     bool dirty_ = true;

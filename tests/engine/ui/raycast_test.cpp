@@ -160,3 +160,42 @@ TEST_F(Raycast, LocateFindsUIAndSceneObjectsOnTheScreen) {
     EXPECT_NEAR(at->x, 640 + 72, 1e-3);
     EXPECT_NEAR(at->y, 360 + 144, 1e-3);
 }
+
+TEST_F(Raycast, ComponentsAddedOrDestroyedAnyTimeAreSeenAtOnce) {
+    Object& a = box("A", nullptr, {0, 0}, {100, 100});
+    const glm::vec2 p = screen({0, 0});
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"A"}));
+    // A graphic added to a shown object, a new object, one built hidden and never shown.
+    Object& b = w.createObject("B", &canvas->object());
+    b.add<UIRect>();
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"A"}));
+    b.add<Image>();
+    Object& hidden = w.createObject("Hidden", &canvas->object());
+    hidden.setActive(false);
+    hidden.add<UIRect>();
+    hidden.add<Image>();
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"B", "A"}));
+    // Destroyed components and objects: gone at once, and after they are freed.
+    b.get<Image>()->destroy();
+    hidden.destroy();
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"A"}));
+    draw();
+    w.step(0.02f);
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(draw().items.size(), 1u);
+    // A new object in the freed one's place, with a graphic built while hidden and then shown.
+    Object& again = w.createObject("Again", &canvas->object());
+    again.setActive(false);
+    again.add<UIRect>();
+    again.add<Image>();
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"A"}));
+    again.setActive(true);
+    EXPECT_EQ(hitNames(p), (std::vector<std::string>{"Again", "A"}));
+    // A whole canvas going away.
+    canvas->object().destroy();
+    EXPECT_TRUE(hitNames(p).empty());
+    w.step(0.02f);
+    EXPECT_TRUE(hitNames(p).empty());
+    EXPECT_TRUE(draw().items.empty());
+    (void)a;
+}

@@ -204,7 +204,8 @@ TEST_F(Toggles, ClickFlipsTheValueAndShowsTheCheckMark) {
     tap(at);
     EXPECT_FALSE(toggle->isOn());
     EXPECT_EQ(check->canvasAlpha(), 0.0f);
-    const DrawItem* mark = itemOf(draw(), "Check");
+    const DrawList dl = draw();
+    const DrawItem* mark = itemOf(dl, "Check");
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->color.a, 0.0f);
     tap(at);
