@@ -84,18 +84,6 @@ bool DrawListBuilder::applyStencil(DrawItem& item, int maskDepth) {
     return true;
 }
 
-int DrawListBuilder::vertex(glm::vec2 local, glm::vec2 uv, Color color) {
-    DrawItem& it = list_.items.back();
-    list_.vertices.push_back({it.toScreen.apply(local), uv, color});
-    return static_cast<int>(it.vertexCount++);
-}
-
-void DrawListBuilder::triangle(int a, int b, int c) {
-    DrawItem& it = list_.items.back();
-    list_.indices.insert(list_.indices.end(), {a, b, c});
-    it.indexCount += 3;
-}
-
 namespace {
 struct Cell {
     float x0, x1, y0, y1;      // local, y up
@@ -254,7 +242,8 @@ void DrawListBuilder::emitWorld() {
                 it.sprite = s;
                 it.material = sr.material() ? sr.material() : defaultSpriteMaterial();
                 it.color = sr.color();
-                it.toScreen = cam * Affine2::fromMatrix(sr.transform().localToWorld());
+                it.localToWorld = sr.transform().localToWorld();
+                it.toScreen = cam * Affine2::fromMatrix(it.localToWorld);
                 const glm::vec2 size = s->worldSize();
                 it.localRect = {-s->pivot * size, size};
                 it.sortingLayerID = sr.sortingLayerID();
@@ -287,7 +276,8 @@ void DrawListBuilder::emitWorld() {
                 it.sprite = tex;
                 it.material = mr.material() ? mr.material() : defaultSpriteMaterial();
                 it.color = it.material->color();
-                it.toScreen = cam * Affine2::fromMatrix(mr.transform().localToWorld());
+                it.localToWorld = mr.transform().localToWorld();
+                it.toScreen = cam * Affine2::fromMatrix(it.localToWorld);
                 it.sortingLayerID = mr.sortingLayerID();
                 it.sortingOrder = mr.sortingOrder();
                 if (!applyStencil(it, 0)) {
@@ -316,7 +306,8 @@ void DrawListBuilder::emitWorld() {
                 DrawItem& it = begin(DrawKind::Text, &t.object());
                 it.material = mr && mr->material() ? mr->material() : defaultTextMaterial();
                 it.color = t.color();
-                it.toScreen = cam * Affine2::fromMatrix(t.transform().localToWorld());
+                it.localToWorld = t.transform().localToWorld();
+                it.toScreen = cam * Affine2::fromMatrix(it.localToWorld);
                 it.sortingLayerID = mr ? mr->sortingLayerID() : 0;
                 it.sortingOrder = mr ? mr->sortingOrder() : 0;
                 it.text = t.text();

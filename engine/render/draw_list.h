@@ -13,15 +13,19 @@
 //
 // Each item carries its triangles in screen pixels (vertices with uv and final colour, indices
 // relative to the item's first vertex: ready for SDL_RenderGeometry), the sprite to texture them
-// with (null: plain colour), the map from its local space to the screen, and its mask state:
+// with (null: plain colour), the map from its local space to the screen (and its world matrix),
+// and its mask state:
 //   MaskBegin  a mask's shape (its graphic's triangles and sprite alpha) raises the stencil from
 //              maskDepth - 1 to maskDepth where it covers (and draws its colour when
-//              showMaskGraphic); MaskEnd lowers it back. Begin and end always pair up.
+//              showMaskGraphic); MaskEnd, with the same triangles, lowers it back. Begin and end
+//              always pair up, nested like brackets, with the masked items between them.
 //   coverage   where an item may draw against the innermost mask around it: everywhere, only
-//              inside it (stencil == maskDepth) or only outside it. It comes from the material
-//              the item draws with ("_Stencil", "_StencilComp"); items that could draw nowhere
-//              are left out. Texts give their box, font, pixel size and alignment; glyph layout
-//              is the back end's.
+//              inside it (stencil == maskDepth) or only outside it (stencil < maskDepth). It comes
+//              from the material the item draws with ("_Stencil", "_StencilComp", also given raw);
+//              items that could draw nowhere are left out.
+// Text items give the text, font, pixel size of a line and alignment; glyph layout is the back
+// end's. A UI label's box is its quad (4 vertices, uv 0..1); a world text has no vertices: its
+// anchor point is toScreen's origin and `alignment` says how the text sits against it.
 // Pointers in the list are valid until the world changes (the end of the frame).
 #include <cstdint>
 #include <functional>
@@ -58,6 +62,7 @@ struct DrawItem {
     MaterialRef material;                // the material it draws with, mask state applied
     Color color;                         // final colour (group opacity applied)
     Affine2 toScreen;                    // local space (world or canvas units) -> screen pixels
+    glm::mat4 localToWorld{1.0f};        // the object's world matrix (UI: on its canvas's plane)
     Rect localRect;                      // sprite quad, UI rectangle, text box (local space)
     uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
 
@@ -130,8 +135,15 @@ public:
     // values (horizontal 0 left 1 right; vertical 0 bottom 1 top; radial 0 bottom 1 right 2 top
     // 3 left); amount 0..1.
     void filled(const Rect& local, int method, int origin, float amount, bool clockwise);
-    int vertex(glm::vec2 local, glm::vec2 uv, Color color);  // index relative to the item
-    void triangle(int a, int b, int c);
+    int vertex(glm::vec2 local, glm::vec2 uv, Color color) {  // index relative to the item
+        DrawItem& it = list_.items.back();
+        list_.vertices.push_back({it.toScreen.apply(local), uv, color});
+        return static_cast<int>(it.vertexCount++);
+    }
+    void triangle(int a, int b, int c) {
+        list_.indices.insert(list_.indices.end(), {a, b, c});
+        list_.items.back().indexCount += 3;
+    }
 
     // Sorts the blocks and emits everything.
     void run();

@@ -46,6 +46,7 @@ bool Graphic::beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind k
     c.a *= canvasAlpha_ * ctx.alpha;
     it.color = c;
     it.toScreen = ctx.toScreen;
+    if (ctx.localToWorld) it.localToWorld = *ctx.localToWorld;
     it.localRect = local;
     if (!b.applyStencil(it, ctx.maskDepth)) {
         b.cancel();

@@ -30,6 +30,7 @@ class UISystem;
 // What a graphic needs to draw: set by the UI system's walk.
 struct UIDrawContext {
     Affine2 toScreen;    // the object's space to screen pixels
+    const glm::mat4* localToWorld = nullptr;
     float alpha = 1.0f;  // group opacity
     int maskDepth = 0;
 };

@@ -403,7 +403,8 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
         Graphic* g = n.graphic;
         if (!g || !g->alive() || !g->enabled()) continue;
         g->stencilDepth_ = depth;
-        const UIDrawContext ctx{w2s * Affine2::fromMatrix(o->transform().localToWorld()), a, depth};
+        const glm::mat4& world = o->transform().localToWorld();
+        const UIDrawContext ctx{w2s * Affine2::fromMatrix(world), &world, a, depth};
         if (!maskActive(n)) {
             g->emit(b, ctx);
             continue;

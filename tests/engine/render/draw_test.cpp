@@ -239,7 +239,7 @@ TEST(Stencil, CoverageFollowsTheComparison) {
         {5, 2, true, Coverage::OutsideMask}, {2, 1, false, Coverage::Everywhere}, {42, 1, true, Coverage::Everywhere},
     };
     for (const Case& c : cases) {
-        auto m = std::make_shared<Material>("m" + std::to_string(c.comp));
+        auto m = std::make_shared<Material>(std::to_string(c.comp));
         m->setInt("_StencilComp", c.comp);
         m->setInt("_Stencil", c.depth);
         DrawItem& it = b.begin(DrawKind::Sprite, nullptr);
