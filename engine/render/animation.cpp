@@ -27,7 +27,8 @@ AnimationClip& AnimationClip::addEventAtFrame(int frame, std::string function) {
     return *this;
 }
 
-AnimationClip AnimationClip::spriteSequence(std::string name, const std::vector<std::string>& frames, float fps, bool loop) {
+AnimationClip AnimationClip::spriteSequence(std::string name, const std::vector<std::string>& frames,
+                                            float fps, bool loop) {
     AnimationClip c;
     c.name = std::move(name);
     c.loop = loop;
@@ -41,7 +42,8 @@ AnimationClip AnimationClip::spriteSequence(std::string name, const std::vector<
 }
 
 AnimatorController& AnimatorController::addClip(AnimationClip clip) {
-    auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name == clip.name; });
+    auto it = std::find_if(clips_.begin(), clips_.end(),
+                           [&](const AnimationClip& c) { return c.name == clip.name; });
     if (it != clips_.end())
         *it = std::move(clip);
     else
@@ -103,14 +105,16 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     bools_ = controller_->bools();
     if (!controller_->defaultState().empty() && !controller_->findState(controller_->defaultState()))
         reportOnce("state:" + controller_->defaultState(), "Animator state \"" + controller_->defaultState() +
-                                                              "\" does not exist in controller \"" + controller_->name() + "\".");
+                                                               "\" does not exist in controller \"" +
+                                                               controller_->name() + "\".");
 }
 
 void Animator::enter(const std::string& state, float time) {
     const AnimatorState* def = controller_ ? controller_->findState(state) : nullptr;
     if (!def) {
         reportOnce("state:" + state, "Animator state \"" + state + "\" does not exist" +
-                                         (controller_ ? " in controller \"" + controller_->name() + "\"" : std::string(" (no controller)")) +
+                                         (controller_ ? " in controller \"" + controller_->name() + "\""
+                                                      : std::string(" (no controller)")) +
                                          " on \"" + object().name() + "\"; nothing plays.");
         return;
     }
@@ -119,7 +123,8 @@ void Animator::enter(const std::string& state, float time) {
     clip_ = def->clip.empty() ? nullptr : controller_->findClip(def->clip);
     if (!def->clip.empty() && !clip_)
         reportOnce("clip:" + def->clip, "Animation clip \"" + def->clip + "\" of state \"" + state +
-                                            "\" does not exist in controller \"" + controller_->name() + "\"; the state plays nothing.");
+                                            "\" does not exist in controller \"" + controller_->name() +
+                                            "\"; the state plays nothing.");
     time_ = time;
     bound_.clear();
     ++generation_;
@@ -139,8 +144,8 @@ void Animator::play(std::string_view state, float normalizedTime) {
 void Animator::setBool(std::string_view name, bool value) {
     auto it = bools_.find(name);
     if (it == bools_.end()) {
-        reportOnce("param:" + std::string(name), "Animator parameter \"" + std::string(name) + "\" does not exist on \"" +
-                                                     object().name() + "\".");
+        reportOnce("param:" + std::string(name), "Animator parameter \"" + std::string(name) +
+                                                     "\" does not exist on \"" + object().name() + "\".");
         return;
     }
     it->second = value;
@@ -149,8 +154,8 @@ void Animator::setBool(std::string_view name, bool value) {
 bool Animator::getBool(std::string_view name) const {
     auto it = bools_.find(name);
     if (it == bools_.end()) {
-        reportOnce("param:" + std::string(name), "Animator parameter \"" + std::string(name) + "\" does not exist on \"" +
-                                                     object().name() + "\".");
+        reportOnce("param:" + std::string(name), "Animator parameter \"" + std::string(name) +
+                                                     "\" does not exist on \"" + object().name() + "\".");
         return false;
     }
     return it->second;
@@ -259,8 +264,9 @@ Animator::Bound& Animator::bind(size_t i, const AnimationTrack& t) {
     b.resolved = true;
     Object* o = t.path.empty() ? &object() : object().findChild(t.path);
     if (!o) {
-        reportOnce("path:" + t.path, "Animation track \"" + t.path + "\" of clip \"" + (clip_ ? clip_->name : std::string()) +
-                                         "\" finds no child of \"" + object().name() + "\".");
+        reportOnce("path:" + t.path, "Animation track \"" + t.path + "\" of clip \"" +
+                                         (clip_ ? clip_->name : std::string()) + "\" finds no child of \"" +
+                                         object().name() + "\".");
         b.object.reset();
         b.visual.reset();
         return b;
@@ -287,12 +293,15 @@ void Animator::apply() {
         Object* o = b.object.get();
         if (!o) continue;
         Transform& x = o->transform();
-        if (!tr.positions.empty()) x.setLocalPosition(sampleLinear<VectorKey, glm::vec3>(tr.positions, atEnd ? d : t));
-        if (!tr.rotations.empty()) x.setLocalEulerAngles(sampleLinear<VectorKey, glm::vec3>(tr.rotations, atEnd ? d : t));
+        if (!tr.positions.empty())
+            x.setLocalPosition(sampleLinear<VectorKey, glm::vec3>(tr.positions, atEnd ? d : t));
+        if (!tr.rotations.empty())
+            x.setLocalEulerAngles(sampleLinear<VectorKey, glm::vec3>(tr.rotations, atEnd ? d : t));
         if (!tr.scales.empty()) x.setLocalScale(sampleLinear<VectorKey, glm::vec3>(tr.scales, atEnd ? d : t));
         auto* visual = b.visual ? dynamic_cast<AnimationTarget*>(b.visual.get()) : nullptr;
         if (!visual) continue;
-        if (!tr.colors.empty()) visual->setAnimatedColor(sampleLinear<ColorKey, Color>(tr.colors, atEnd ? d : t));
+        if (!tr.colors.empty())
+            visual->setAnimatedColor(sampleLinear<ColorKey, Color>(tr.colors, atEnd ? d : t));
         if (!tr.sprites.empty()) {
             const SpriteKey* k = &tr.sprites.front();
             for (const auto& s : tr.sprites)
@@ -317,7 +326,8 @@ void Animator::advance(float dt) {
         for (const auto& c : tr.conditions) {
             auto it = bools_.find(c.parameter);
             if (it == bools_.end()) {
-                reportOnce("param:" + c.parameter, "Animator parameter \"" + c.parameter + "\" of a transition does not exist in controller \"" +
+                reportOnce("param:" + c.parameter, "Animator parameter \"" + c.parameter +
+                                                       "\" of a transition does not exist in controller \"" +
                                                        controller_->name() + "\".");
                 ok = false;
                 break;
@@ -345,8 +355,12 @@ void Animator::advance(float dt) {
     apply();
 }
 
-void Animator::onEnable() { AnimatorSystem::of(world()).add(*this); }
-void Animator::onDisable() { AnimatorSystem::of(world()).remove(*this); }
+void Animator::onEnable() {
+    AnimatorSystem::of(world()).add(*this);
+}
+void Animator::onDisable() {
+    AnimatorSystem::of(world()).remove(*this);
+}
 
 AnimatorSystem& AnimatorSystem::of(World& world) {
     if (auto* s = world.system<AnimatorSystem>()) return *s;

@@ -77,7 +77,8 @@ struct AnimationClip {
     AnimationClip& addEventAtFrame(int frame, std::string function);
     // A stepped sprite track on the object itself, one frame every 1 / fps seconds; sets length to
     // frames / fps.
-    static AnimationClip spriteSequence(std::string name, const std::vector<std::string>& frames, float fps, bool loop);
+    static AnimationClip spriteSequence(std::string name, const std::vector<std::string>& frames, float fps,
+                                        bool loop);
 };
 
 struct AnimatorCondition {
@@ -100,7 +101,7 @@ struct AnimatorState {
 };
 
 class AnimatorController {
-public:
+  public:
     explicit AnimatorController(std::string name = "Controller") : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
 
@@ -117,7 +118,7 @@ public:
     const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
 
-private:
+  private:
     std::string name_;
     std::vector<AnimationClip> clips_;
     std::vector<AnimatorState> states_;
@@ -127,7 +128,7 @@ private:
 };
 
 class Animator : public Behaviour {
-public:
+  public:
     using EventId = uint64_t;
 
     void setController(std::shared_ptr<const AnimatorController> c);
@@ -147,7 +148,7 @@ public:
     const std::string& currentState() const { return state_; }  // "" before the first step
     bool isPlaying(std::string_view state) const { return state_ == state; }
     float time() const { return time_; }  // seconds into the current state
-    float normalizedTime() const;          // may pass 1: counts the loops
+    float normalizedTime() const;         // may pass 1: counts the loops
 
     // Callbacks for animation events, by function name.
     EventId onEvent(std::string function, std::function<void()> fn);
@@ -156,11 +157,11 @@ public:
     // One step (the AnimatorSystem calls it every frame).
     void advance(float dt);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     struct Bound {
         Ref<Object> object;
         Ref<Behaviour> visual;  // the first AnimationTarget on it
@@ -195,14 +196,14 @@ private:
 
 // Advances every live animator after the frame's updates.
 class AnimatorSystem : public System {
-public:
+  public:
     static AnimatorSystem& of(World& world);
     void postUpdate(World& world) override;
     void add(Animator& a);
     void remove(Animator& a);
     size_t count() const { return animators_.size(); }
 
-private:
+  private:
     std::vector<Ref<Animator>> animators_;
 };
 

@@ -61,7 +61,8 @@ void DrawListBuilder::cancel() {
 bool DrawListBuilder::applyStencil(DrawItem& item, int maskDepth) {
     const Material& m = item.material ? *item.material : *defaultUIMaterial();
     if (!m.stencilCompValid())
-        render_.reportOnce("stencil:" + m.name(), "Material \"" + m.name() + "\" has a stencil comparison of " +
+        render_.reportOnce("stencil:" + m.name(), "Material \"" + m.name() +
+                                                      "\" has a stencil comparison of " +
                                                       std::to_string(m.getInt("_StencilComp")) +
                                                       ", which is not 0..8; it draws as Always.");
     item.maskDepth = maskDepth;
@@ -102,7 +103,9 @@ static void cell(DrawListBuilder& b, const Cell& c, Color col) {
 
 void DrawListBuilder::quad(const Rect& local, const Rect& uv) {
     const Color col = list_.items.back().color;
-    cell(*this, {local.min.x, local.max().x, local.min.y, local.max().y, uv.min.x, uv.max().x, uv.min.y, uv.max().y}, col);
+    cell(*this,
+         {local.min.x, local.max().x, local.min.y, local.max().y, uv.min.x, uv.max().x, uv.min.y, uv.max().y},
+         col);
 }
 
 void DrawListBuilder::sliced(const Rect& local, glm::vec4 border, glm::vec4 uvBorder) {
@@ -127,7 +130,8 @@ void DrawListBuilder::sliced(const Rect& local, glm::vec4 border, glm::vec4 uvBo
     const float vs[4] = {1.0f, 1.0f - uvBorder.y, uvBorder.w, 0.0f};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j]) cell(*this, {xs[i], xs[i + 1], ys[j], ys[j + 1], us[i], us[i + 1], vs[j + 1], vs[j]}, col);
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                cell(*this, {xs[i], xs[i + 1], ys[j], ys[j + 1], us[i], us[i + 1], vs[j + 1], vs[j]}, col);
 }
 
 void DrawListBuilder::filled(const Rect& local, int method, int origin, float amount, bool clockwise) {
@@ -215,8 +219,11 @@ void DrawListBuilder::emitWorld() {
             } else {
                 continue;
             }
-            entries.push_back({{layers.orderOf(r->sortingLayerID()), r->sortingOrder(), r->transform().position().z - camZ, r->serial()},
-                               kind, r, 0});
+            entries.push_back({{layers.orderOf(r->sortingLayerID()), r->sortingOrder(),
+                                r->transform().position().z - camZ, r->serial()},
+                               kind,
+                               r,
+                               0});
         }
         for (WorldText* t : render_.worldTexts()) {
             if (!t->isActiveAndEnabled()) continue;
@@ -227,13 +234,17 @@ void DrawListBuilder::emitWorld() {
             entries.push_back({k, EntryKind::Text, t, 0});
         }
     }
-    for (size_t i = 0; i < camera_.size(); ++i) entries.push_back({camera_[i].key, EntryKind::Block, nullptr, i});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (size_t i = 0; i < camera_.size(); ++i)
+        entries.push_back({camera_[i].key, EntryKind::Block, nullptr, i});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
     const Affine2 cam = main_ ? main_->worldToScreenMap(list_.screen) : Affine2{};
     for (const Entry& e : entries) {
         switch (e.kind) {
-            case EntryKind::Block: camera_[e.block].emit(); break;
+            case EntryKind::Block:
+                camera_[e.block].emit();
+                break;
             case EntryKind::Sprite: {
                 const auto& sr = *static_cast<const SpriteRenderer*>(e.what);
                 const SpriteInfo* s = render_.sprites().resolve(sr.sprite());
@@ -266,10 +277,11 @@ void DrawListBuilder::emitWorld() {
                 const SpriteInfo* tex = nullptr;
                 if (!mf->texture().empty() && !(tex = render_.sprites().resolve(mf->texture()))) break;
                 const int n = static_cast<int>(mesh.positions.size());
-                if (mesh.indices.size() % 3 != 0 ||
-                    std::any_of(mesh.indices.begin(), mesh.indices.end(), [&](int i) { return i < 0 || i >= n; })) {
-                    render_.reportOnce("mesh:" + mr.object().name(), "The mesh of \"" + mr.object().name() +
-                                                                         "\" has indices outside its vertices; it is not drawn.");
+                if (mesh.indices.size() % 3 != 0 || std::any_of(mesh.indices.begin(), mesh.indices.end(),
+                                                                [&](int i) { return i < 0 || i >= n; })) {
+                    render_.reportOnce("mesh:" + mr.object().name(),
+                                       "The mesh of \"" + mr.object().name() +
+                                           "\" has indices outside its vertices; it is not drawn.");
                     break;
                 }
                 DrawItem& it = begin(DrawKind::Mesh, &mr.object());
@@ -290,11 +302,13 @@ void DrawListBuilder::emitWorld() {
                     lo = i ? glm::min(lo, p) : p;
                     hi = i ? glm::max(hi, p) : p;
                     const glm::vec2 uv = size_t(i) < mesh.uvs.size() ? mesh.uvs[size_t(i)] : glm::vec2(0.0f);
-                    const Color c = size_t(i) < mesh.colors.size() ? it.color * mesh.colors[size_t(i)] : it.color;
+                    const Color c =
+                        size_t(i) < mesh.colors.size() ? it.color * mesh.colors[size_t(i)] : it.color;
                     vertex(p, uv, c);
                 }
                 list_.items.back().localRect = {lo, hi - lo};
-                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) triangle(mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]);
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                    triangle(mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]);
                 break;
             }
             case EntryKind::Text: {
@@ -314,7 +328,8 @@ void DrawListBuilder::emitWorld() {
                 it.font = f;
                 it.alignment = t.anchor();
                 it.lineSpacing = t.lineSpacing();
-                it.fontPixelSize = float(t.fontSize()) * t.characterSize() * 0.1f * glm::length(it.toScreen.y);
+                it.fontPixelSize =
+                    float(t.fontSize()) * t.characterSize() * 0.1f * glm::length(it.toScreen.y);
                 if (!applyStencil(it, 0)) cancel();
                 break;
             }
@@ -324,7 +339,8 @@ void DrawListBuilder::emitWorld() {
 
 void DrawListBuilder::run() {
     emitWorld();
-    std::stable_sort(overlay_.begin(), overlay_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(overlay_.begin(), overlay_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, emit] : overlay_) emit();
     camera_.clear();
     overlay_.clear();

@@ -36,14 +36,18 @@ struct Affine2 {
     glm::vec2 applyVector(glm::vec2 v) const { return x * v.x + y * v.y; }
     float determinant() const { return x.x * y.y - y.x * x.y; }
     // (a * b).apply(p) == a.apply(b.apply(p))
-    Affine2 operator*(const Affine2& b) const { return {applyVector(b.x), applyVector(b.y), apply(b.origin)}; }
+    Affine2 operator*(const Affine2& b) const {
+        return {applyVector(b.x), applyVector(b.y), apply(b.origin)};
+    }
     // Empty when the map squashes the plane to a line or a point (a zero scale).
     std::optional<Affine2> inverse() const;
 
     static Affine2 translation(glm::vec2 t) { return {{1.0f, 0.0f}, {0.0f, 1.0f}, t}; }
     static Affine2 scaling(glm::vec2 s) { return {{s.x, 0.0f}, {0.0f, s.y}, {0.0f, 0.0f}}; }
     // The x/y part of a 3D transform; z is dropped (the cameras look straight along z).
-    static Affine2 fromMatrix(const glm::mat4& m) { return {{m[0][0], m[0][1]}, {m[1][0], m[1][1]}, {m[3][0], m[3][1]}}; }
+    static Affine2 fromMatrix(const glm::mat4& m) {
+        return {{m[0][0], m[0][1]}, {m[1][0], m[1][1]}, {m[3][0], m[3][1]}};
+    }
 };
 
 inline std::optional<Affine2> Affine2::inverse() const {

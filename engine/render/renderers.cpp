@@ -26,11 +26,15 @@ void Renderer::setSortingLayerName(std::string_view name) {
         return;
     }
     rs.reportOnce("layer:" + std::string(name), "Sorting layer \"" + std::string(name) +
-                                                     "\" does not exist; the renderer stays in its layer.");
+                                                    "\" does not exist; the renderer stays in its layer.");
 }
 
-void Renderer::onEnable() { RenderSystem::of(world()).add(*this); }
-void Renderer::onDisable() { RenderSystem::of(world()).remove(*this); }
+void Renderer::onEnable() {
+    RenderSystem::of(world()).add(*this);
+}
+void Renderer::onDisable() {
+    RenderSystem::of(world()).remove(*this);
+}
 
 void SpriteRenderer::setSprite(std::string name) {
     sprite_ = std::move(name);
@@ -77,13 +81,22 @@ void WorldText::setFont(std::string name) {
     if (isActiveAndEnabled()) RenderSystem::of(world()).fonts().resolve(font_);
 }
 
-MeshRenderer* WorldText::renderer() const { return object().get<MeshRenderer>(); }
+MeshRenderer* WorldText::renderer() const {
+    return object().get<MeshRenderer>();
+}
+
+MaterialRef WorldText::material() const {
+    const MeshRenderer* r = renderer();
+    return r && r->material() ? r->material() : defaultTextMaterial();
+}
 
 void WorldText::onEnable() {
     RenderSystem& rs = RenderSystem::of(world());
     rs.add(*this);
     rs.fonts().resolve(font_);
 }
-void WorldText::onDisable() { RenderSystem::of(world()).remove(*this); }
+void WorldText::onDisable() {
+    RenderSystem::of(world()).remove(*this);
+}
 
 }  // namespace engine

@@ -16,11 +16,21 @@
 namespace engine {
 
 // Where text sits against its anchor point (world texts) or inside its rectangle (UI labels).
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Base of the world renderers: material and sorting.
 class Renderer : public Behaviour {
-public:
+  public:
     Renderer();
 
     // A null material means the renderer's default one.
@@ -37,11 +47,11 @@ public:
 
     uint64_t serial() const { return serial_; }  // creation order
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     MaterialRef material_;
     int layerId_ = 0;
     int order_ = 0;
@@ -51,7 +61,7 @@ private:
 // A sprite quad: the sprite's size in world units (pixels / pixels per unit) around its pivot,
 // scaled by the transform.
 class SpriteRenderer : public Renderer, public AnimationTarget {
-public:
+  public:
     const std::string& sprite() const { return sprite_; }
     void setSprite(std::string name);  // "" draws nothing; an unknown name logs once
     Color color() const { return color_; }
@@ -64,10 +74,10 @@ public:
     void setAnimatedSprite(const std::string& s) override { setSprite(s); }
     void setAnimatedColor(const Color& c) override { color_ = c; }
 
-protected:
+  protected:
     void onEnable() override;
 
-private:
+  private:
     std::string sprite_;
     Color color_;
     bool flipX_ = false, flipY_ = false;
@@ -78,22 +88,22 @@ struct Mesh {
     std::vector<glm::vec2> positions;
     std::vector<glm::vec2> uvs;  // v down: 0 is the top of the texture
     std::vector<Color> colors;
-    std::vector<int> indices;    // three per triangle
+    std::vector<int> indices;  // three per triangle
 
-    static Mesh quad(glm::vec2 size);               // centred on the origin
+    static Mesh quad(glm::vec2 size);                // centred on the origin
     static Mesh circle(float radius, int segments);  // a fan around the origin
 };
 
 // Holds the mesh a MeshRenderer on the same object draws, and optionally a sprite whose texture it
 // is drawn with.
 class MeshFilter : public Behaviour {
-public:
+  public:
     const Mesh& mesh() const { return mesh_; }
     void setMesh(Mesh m) { mesh_ = std::move(m); }
     const std::string& texture() const { return texture_; }
     void setTexture(std::string sprite) { texture_ = std::move(sprite); }
 
-private:
+  private:
     Mesh mesh_;
     std::string texture_;
 };
@@ -106,7 +116,7 @@ class MeshRenderer : public Renderer {};
 // MeshRenderer of its object (material, sorting) when there is one, else with the default text
 // material in the Default layer at order 0.
 class WorldText : public Behaviour, public AnimationTarget {
-public:
+  public:
     WorldText();
 
     const std::string& text() const { return text_; }
@@ -125,15 +135,17 @@ public:
     void setLineSpacing(float s) { lineSpacing_ = s; }
     // The mesh renderer on the same object, or null.
     MeshRenderer* renderer() const;
+    // The material it draws with: its renderer's, else the default text material.
+    MaterialRef material() const;
     uint64_t serial() const { return serial_; }
 
     void setAnimatedColor(const Color& c) override { color_ = c; }
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     std::string text_;
     std::string font_;
     int fontSize_ = 32;

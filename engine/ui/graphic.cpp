@@ -38,7 +38,8 @@ void Graphic::onDestroy() {
     UISystem::of(world()).markDirty();
 }
 
-bool Graphic::beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind kind, const Rect& local) const {
+bool Graphic::beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind kind,
+                        const Rect& local) const {
     DrawItem& it = b.begin(kind, &object());
     it.ui = true;
     it.material = materialForRendering();
@@ -60,7 +61,9 @@ void Image::setSprite(std::string name) {
     if (isActiveAndEnabled()) RenderSystem::of(world()).sprites().resolve(sprite_);
 }
 
-void Image::onEnable() { RenderSystem::of(world()).sprites().resolve(sprite_); }
+void Image::onEnable() {
+    RenderSystem::of(world()).sprites().resolve(sprite_);
+}
 
 void Image::setNativeSize() {
     UIRect* r = rect();
@@ -94,13 +97,16 @@ void Image::emit(DrawListBuilder& b, const UIDrawContext& ctx) const {
     b.list().items.back().sprite = s;
     const Rect full{{0.0f, 0.0f}, {1.0f, 1.0f}};
     switch (type_) {
-        case ImageType::Simple: b.quad(local, full); break;
+        case ImageType::Simple:
+            b.quad(local, full);
+            break;
         case ImageType::Sliced:
             if (s && s->border != glm::vec4(0.0f) && s->pixelSize.x > 0 && s->pixelSize.y > 0) {
                 const glm::vec4 px = s->border;
                 const float perUnit = 100.0f / s->pixelsPerUnit;
                 b.sliced(local, px * perUnit,
-                         {px.x / s->pixelSize.x, px.y / s->pixelSize.y, px.z / s->pixelSize.x, px.w / s->pixelSize.y});
+                         {px.x / s->pixelSize.x, px.y / s->pixelSize.y, px.z / s->pixelSize.x,
+                          px.w / s->pixelSize.y});
             } else {
                 b.quad(local, full);
             }
@@ -116,7 +122,9 @@ void Text::setFont(std::string name) {
     if (isActiveAndEnabled()) RenderSystem::of(world()).fonts().resolve(font_);
 }
 
-void Text::onEnable() { RenderSystem::of(world()).fonts().resolve(font_); }
+void Text::onEnable() {
+    RenderSystem::of(world()).fonts().resolve(font_);
+}
 
 void Text::emit(DrawListBuilder& b, const UIDrawContext& ctx) const {
     const UIRect* r = rect();

@@ -48,14 +48,31 @@ void UIRect::setSize(glm::vec2 size) {
     sizeDelta_ = size - p.size * (anchorMax_ - anchorMin_);
     refresh();
 }
-void UIRect::setWidth(float w) { setSize({w, height()}); }
-void UIRect::setHeight(float h) { setSize({width(), h}); }
+void UIRect::setWidth(float w) {
+    setSize({w, height()});
+}
+void UIRect::setHeight(float h) {
+    setSize({width(), h});
+}
 
 std::array<glm::vec3, 4> UIRect::worldCorners() const {
     const Transform& t = transform();
     const glm::vec2 lo = rect_.min, hi = rect_.max();
     return {t.transformPoint({lo.x, lo.y, 0.0f}), t.transformPoint({lo.x, hi.y, 0.0f}),
             t.transformPoint({hi.x, hi.y, 0.0f}), t.transformPoint({hi.x, lo.y, 0.0f})};
+}
+
+std::optional<std::array<glm::vec2, 4>> UIRect::screenCorners() const {
+    UISystem& ui = UISystem::of(world());
+    const glm::vec2 lo = rect_.min, hi = rect_.max();
+    std::array<glm::vec2, 4> out;
+    const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+    for (int i = 0; i < 4; ++i) {
+        auto p = ui.toScreen(object(), local[i]);
+        if (!p) return std::nullopt;
+        out[size_t(i)] = *p;
+    }
+    return out;
 }
 
 namespace {
@@ -99,7 +116,8 @@ void UIRect::layoutIn(const Rect& p) {
 void UIRect::applyLayout(const Rect& p) {
     Transform& t = transform();
     const glm::vec3 lp = t.localPosition();
-    if (wrote_ && (lp.x != written_.x || lp.y != written_.y)) anchoredPosition_ += glm::vec2(lp.x, lp.y) - written_;
+    if (wrote_ && (lp.x != written_.x || lp.y != written_.y))
+        anchoredPosition_ += glm::vec2(lp.x, lp.y) - written_;
     const glm::vec2 aMin = p.min + anchorMin_ * p.size;
     const glm::vec2 aMax = p.min + anchorMax_ * p.size;
     const glm::vec2 size = (aMax - aMin) + sizeDelta_;

@@ -16,6 +16,7 @@
 // canvas without one; under any other parent it is an empty rectangle at the parent's origin.
 #include <array>
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/behaviour.h"
 #include "engine/render/geometry.h"
@@ -23,7 +24,7 @@
 namespace engine {
 
 class UIRect : public Behaviour {
-public:
+  public:
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }
     glm::vec2 pivot() const { return pivot_; }
@@ -50,6 +51,9 @@ public:
     const Rect& rect() const { return rect_; }
     // The four corners in world space: lower-left, upper-left, upper-right, lower-right.
     std::array<glm::vec3, 4> worldCorners() const;
+    // The same corners in screen pixels, through the canvas it is under (empty when it is not
+    // under a root canvas).
+    std::optional<std::array<glm::vec2, 4>> screenCorners() const;
 
     // Lays this object out in the given parent rectangle (in the parent's space) and writes its
     // transform. The UI system calls it; setters call it through refresh().
@@ -59,11 +63,11 @@ public:
     // The rectangle this object's anchors refer to: see the header note.
     Rect parentRect() const;
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class UISystem;
     glm::vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f};
     glm::vec2 anchoredPosition_{0.0f}, sizeDelta_{100.0f};

@@ -10,20 +10,26 @@ bool Selectable::isInteractable() const {
     if (!interactable_) return false;
     for (const Object* o = &object(); o; o = o->parent())
         for (const auto& b : o->behaviours())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(b.get()); g && g->alive() && g->enabled() && !g->interactable())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(b.get());
+                g && g->alive() && g->enabled() && !g->interactable())
                 return false;
     return true;
 }
 
-void Selectable::pointerDown() { held_ = true; }
-void Selectable::pointerUp() { held_ = false; }
+void Selectable::pointerDown() {
+    held_ = true;
+}
+void Selectable::pointerUp() {
+    held_ = false;
+}
 
 void Selectable::applyVisual(bool interactable, bool pointerInside) {
-    visual_ = !interactable ? VisualState::Disabled : (held_ && pointerInside ? VisualState::Pressed : VisualState::Normal);
+    visual_ = !interactable ? VisualState::Disabled
+                            : (held_ && pointerInside ? VisualState::Pressed : VisualState::Normal);
     Graphic* g = target_.get();
     if (!g) return;
     if (transition_ == Transition::ColorTint) {
-        Color c = visual_ == VisualState::Disabled ? colors_.disabled
+        Color c = visual_ == VisualState::Disabled  ? colors_.disabled
                   : visual_ == VisualState::Pressed ? colors_.pressed
                                                     : colors_.normal;
         const float m = colors_.multiplier;
@@ -42,9 +48,13 @@ void Selectable::awake() {
     UISystem::of(world()).markDirty();
 }
 
-void Selectable::onEnable() { refreshVisual(false); }
+void Selectable::onEnable() {
+    refreshVisual(false);
+}
 
-void Selectable::onDisable() { held_ = false; }
+void Selectable::onDisable() {
+    held_ = false;
+}
 
 void Selectable::onDestroy() {
     uiAwake_ = false;

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-UISystem::UISystem(World& world) : world_(world) { RenderSystem::of(world).addSource(this); }
+UISystem::UISystem(World& world) : world_(world) {
+    RenderSystem::of(world).addSource(this);
+}
 
 UISystem& UISystem::of(World& world) {
     if (auto* s = world.system<UISystem>()) return *s;
@@ -29,7 +31,6 @@ void UISystem::remove(Canvas& c) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
     dirty_ = true;
 }
-
 
 // --- the trees of the root canvases ---
 
@@ -58,7 +59,8 @@ bool UISystem::validate(Tree& t) const {
     if (!c) return false;
     size_t i = 0;
     const auto& nodes = t.nodes;
-    const bool same = walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object == &o; });
+    const bool same =
+        walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object == &o; });
     return same && i == nodes.size();
 }
 
@@ -123,8 +125,9 @@ void UISystem::refreshTrees() {
         const Canvas* c = t.canvas.get();
         if (!c) return std::pair<int, SortKey>{2, SortKey{}};
         if (c->renderingCamera())
-            return std::pair<int, SortKey>{0, SortKey{layers.orderOf(c->sortingLayerID()), c->sortingOrder(),
-                                                      main ? c->transform().position().z - camZ : c->planeDistance(), c->serial()}};
+            return std::pair<int, SortKey>{
+                0, SortKey{layers.orderOf(c->sortingLayerID()), c->sortingOrder(),
+                           main ? c->transform().position().z - camZ : c->planeDistance(), c->serial()}};
         return std::pair<int, SortKey>{1, SortKey{0, c->sortingOrder(), 0.0f, c->serial()}};
     };
     std::stable_sort(trees_.begin(), trees_.end(), [&](const Tree& a, const Tree& b) {
@@ -175,7 +178,8 @@ void UISystem::layoutTree(Tree& t) {
             rects_[0] = canvasRect;
         } else {
             const Node& p = t.nodes[n.parent];
-            const Rect parentRect = p.rect && p.rect->alive() ? rects_[n.parent] : (n.parent == 0 ? canvasRect : Rect{});
+            const Rect parentRect =
+                p.rect && p.rect->alive() ? rects_[n.parent] : (n.parent == 0 ? canvasRect : Rect{});
             if (r && !r->alive()) r = nullptr;
             if (r) r->applyLayout(parentRect);
             rects_[i] = r ? r->rect() : Rect{};
@@ -206,7 +210,8 @@ void UISystem::layout() {
 std::optional<glm::vec2> UISystem::toScreen(const Object& o, glm::vec2 local) {
     const Canvas* c = canvasOf(o);
     if (!c) return std::nullopt;
-    const Affine2 m = c->worldToScreen(RenderSystem::of(world_).screen()) * Affine2::fromMatrix(o.transform().localToWorld());
+    const Affine2 m = c->worldToScreen(RenderSystem::of(world_).screen()) *
+                      Affine2::fromMatrix(o.transform().localToWorld());
     return m.apply(local);
 }
 
@@ -232,7 +237,9 @@ void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
                 Scratch& s = scratch_[i];
                 const Scratch* p = i == 0 ? nullptr : &scratch_[node.parent];
                 s.blocked = p && p->blocked;
-                if (const CanvasGroup* g = node.group; g && g->alive() && g->enabled() && !g->blocksRaycasts()) s.blocked = true;
+                if (const CanvasGroup* g = node.group;
+                    g && g->alive() && g->enabled() && !g->blocksRaycasts())
+                    s.blocked = true;
                 s.depth = p ? p->depth : 0;
                 s.masked = p ? p->masked : false;  // false: inside every mask around it
                 s.selfMask = false;
@@ -242,8 +249,10 @@ void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
                 }
                 if (maskActive(node)) {
                     s.selfMask = true;
-                    const auto inv = (w2s * Affine2::fromMatrix(node.object->transform().localToWorld())).inverse();
-                    s.insideSelf = inv && node.rect && node.graphic->hitTest(inv->apply(point), node.rect->rect());
+                    const auto inv =
+                        (w2s * Affine2::fromMatrix(node.object->transform().localToWorld())).inverse();
+                    s.insideSelf =
+                        inv && node.rect && node.graphic->hitTest(inv->apply(point), node.rect->rect());
                 }
             }
         }
@@ -297,7 +306,9 @@ bool UISystem::isPointerOverUI(glm::vec2 point) {
 
 // --- pointer events ---
 
-Selectable* UISystem::pressed() const { return pressed_.get(); }
+Selectable* UISystem::pressed() const {
+    return pressed_.get();
+}
 
 namespace {
 Selectable* handlerFor(Object* o) {
@@ -316,7 +327,8 @@ void UISystem::refreshVisuals() {
         for (size_t i = 0; i < t.nodes.size(); ++i) {
             const Node& n = t.nodes[i];
             bool allow = i == 0 || allow_[n.parent];
-            if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled() && !g->interactable()) allow = false;
+            if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled() && !g->interactable())
+                allow = false;
             allow_[i] = allow;
             if (Selectable* s = n.selectable; s && s->isActiveAndEnabled())
                 s->applyVisual(allow && s->interactable(), s == held && pressedInside_);
@@ -398,7 +410,8 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
             continue;
         }
         float a = i == 0 ? 1.0f : alpha[n.parent];
-        if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled()) a *= std::clamp(g->alpha(), 0.0f, 1.0f);
+        if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled())
+            a *= std::clamp(g->alpha(), 0.0f, 1.0f);
         alpha[i] = a;
         Graphic* g = n.graphic;
         if (!g || !g->alive() || !g->enabled()) continue;
@@ -435,7 +448,8 @@ void UISystem::collect(DrawListBuilder& b) {
         auto emit = [this, &b, &t] { emitTree(b, t); };
         if (c->renderingCamera()) {
             const float dist = main ? c->transform().position().z - camZ : c->planeDistance();
-            b.addCameraBlock({layers.orderOf(c->sortingLayerID()), c->sortingOrder(), dist, c->serial()}, emit);
+            b.addCameraBlock({layers.orderOf(c->sortingLayerID()), c->sortingOrder(), dist, c->serial()},
+                             emit);
         } else {
             b.addOverlayBlock(c->sortingOrder(), emit);
         }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -25,9 +25,11 @@ struct DrawFixture : ::testing::Test {
         cam = &c.add<Camera>();
         cam->setMain(true);
         cam->setOrthographicSize(5);
-        for (const char* n : {"a", "b", "c", "d"}) rs.sprites().add({n, "", {100, 100}, 100, {0.5f, 0.5f}, {}});
+        for (const char* n : {"a", "b", "c", "d"})
+            rs.sprites().add({n, "", {100, 100}, 100, {0.5f, 0.5f}, {}});
     }
-    SpriteRenderer& sprite(const std::string& name, const std::string& spriteName, glm::vec3 pos = {0, 0, 0}) {
+    SpriteRenderer& sprite(const std::string& name, const std::string& spriteName,
+                           glm::vec3 pos = {0, 0, 0}) {
         Object& o = w.createObject(name);
         o.transform().setPosition(pos);
         auto& sr = o.add<SpriteRenderer>();
@@ -92,8 +94,8 @@ TEST_F(DrawFixture, WorldItemsSortByLayerThenOrderThenDistanceThenCreation) {
     sprite("default-order-5", "a").setSortingOrder(5);
     sprite("default-far", "a", {0, 0, 20});
     sprite("invalid-layer", "a").setSortingLayerID(999);  // drawn in Default
-    EXPECT_EQ(order(), (std::vector<std::string>{"back", "default-far", "default-1", "default-2", "invalid-layer",
-                                                 "default-order-5", "front"}));
+    EXPECT_EQ(order(), (std::vector<std::string>{"back", "default-far", "default-1", "default-2",
+                                                 "invalid-layer", "default-order-5", "front"}));
 }
 
 TEST_F(DrawFixture, HiddenDisabledAndDestroyedRenderersDrawNothing) {
@@ -233,10 +235,12 @@ TEST(Stencil, CoverageFollowsTheComparison) {
     };
     // Reference = depth, as a mask sets it up; buffer = depth inside the mask, less outside.
     const Case cases[] = {
-        {8, 0, true, Coverage::Everywhere},  {3, 0, true, Coverage::Everywhere}, {6, 0, false, Coverage::Everywhere},
-        {3, 1, true, Coverage::InsideMask},  {6, 1, true, Coverage::OutsideMask}, {8, 1, true, Coverage::Everywhere},
-        {1, 1, false, Coverage::Everywhere}, {0, 1, true, Coverage::Everywhere}, {4, 2, true, Coverage::InsideMask},
-        {5, 2, true, Coverage::OutsideMask}, {2, 1, false, Coverage::Everywhere}, {42, 1, true, Coverage::Everywhere},
+        {8, 0, true, Coverage::Everywhere},  {3, 0, true, Coverage::Everywhere},
+        {6, 0, false, Coverage::Everywhere}, {3, 1, true, Coverage::InsideMask},
+        {6, 1, true, Coverage::OutsideMask}, {8, 1, true, Coverage::Everywhere},
+        {1, 1, false, Coverage::Everywhere}, {0, 1, true, Coverage::Everywhere},
+        {4, 2, true, Coverage::InsideMask},  {5, 2, true, Coverage::OutsideMask},
+        {2, 1, false, Coverage::Everywhere}, {42, 1, true, Coverage::Everywhere},
     };
     for (const Case& c : cases) {
         auto m = std::make_shared<Material>(std::to_string(c.comp));
@@ -260,7 +264,8 @@ float area(const DrawList& dl, const DrawItem& it) {
     auto v = dl.verticesOf(it);
     auto idx = dl.indicesOf(it);
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const glm::vec2 p = v[size_t(idx[i])].position, q = v[size_t(idx[i + 1])].position, r = v[size_t(idx[i + 2])].position;
+        const glm::vec2 p = v[size_t(idx[i])].position, q = v[size_t(idx[i + 1])].position,
+                        r = v[size_t(idx[i + 2])].position;
         a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
     }
     return a;
@@ -279,14 +284,15 @@ TEST(Geometry, FillsAndSlicesCoverTheRightArea) {
         float area;
     };
     const Case cases[] = {
-        {0, 0, 0.25f, true, 5000}, {0, 1, 0.5f, true, 10000},  {1, 1, 0.1f, true, 2000},   {2, 0, 0.5f, true, 10000},
-        {2, 2, 0.25f, false, 5000}, {2, 1, 0.125f, true, 3750}, {2, 3, 1.0f, true, 20000},
-        {2, 0, 0.0f, true, 0},
+        {0, 0, 0.25f, true, 5000}, {0, 1, 0.5f, true, 10000},  {1, 1, 0.1f, true, 2000},
+        {2, 0, 0.5f, true, 10000}, {2, 2, 0.25f, false, 5000}, {2, 1, 0.125f, true, 3750},
+        {2, 3, 1.0f, true, 20000}, {2, 0, 0.0f, true, 0},
     };
     for (const Case& c : cases) {
         b.begin(DrawKind::Sprite, nullptr);
         b.filled(r, c.method, c.origin, c.amount, c.clockwise);
-        EXPECT_NEAR(area(dl, dl.items.back()), c.area, 1.0f) << c.method << "/" << c.origin << "/" << c.amount;
+        EXPECT_NEAR(area(dl, dl.items.back()), c.area, 1.0f)
+            << c.method << "/" << c.origin << "/" << c.amount;
         b.cancel();
     }
 
@@ -309,7 +315,9 @@ TEST(SpriteFiles, ScanReadsSizesAndReportsBrokenFiles) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vr_sprites_" + std::to_string(::getpid()));
     fs::create_directories(dir / "ui");
-    std::ofstream(dir / "ui" / "button.svg") << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"108px\">";
+    std::ofstream(dir / "ui" / "button.svg")
+        << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" "
+           "height=\"108px\">";
     std::ofstream(dir / "ui" / "viewbox.svg") << "<svg viewBox=\"0 0 64 32\" stroke-width=\"3\">";
     std::ofstream(dir / "broken.svg") << "<svg width=\"abc\"";
     std::ofstream(dir / "notes.txt") << "not a sprite";

@@ -41,7 +41,11 @@ TEST_F(Layout, CanvasScalesFromTheReferenceResolution) {
         float scale;
     };
     const Case cases[] = {
-        {1280, 720, 0, 1}, {2560, 1440, 0.5f, 2}, {2340, 1080, 1, 1.5f}, {2340, 1080, 0, 2340.0f / 1280}, {640, 720, 0.5f, 0.70710678f},
+        {1280, 720, 0, 1},
+        {2560, 1440, 0.5f, 2},
+        {2340, 1080, 1, 1.5f},
+        {2340, 1080, 0, 2340.0f / 1280},
+        {640, 720, 0.5f, 0.70710678f},
     };
     Object& corner = box("Corner", nullptr, {0, 0}, {100, 100});
     UIRect& r = *corner.get<UIRect>();

@@ -1,5 +1,7 @@
 // The pager: stepping and sliding, swipes by the pointer, a swipe that starts on a page's button,
 // presses it must ignore, and page previews.
+#include "engine/ui/pager.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/pager.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/selectable.h"
 
@@ -19,7 +20,7 @@ using namespace engine;
 // An overlay canvas on the default 1280 x 720 screen (one canvas unit per pixel) with a 400 x 300
 // pager in its middle: three pages, a button in the middle of page 1, and three previews below.
 class PagerTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kDt = 0.05f;
 
     PagerTest() {

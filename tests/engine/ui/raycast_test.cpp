@@ -138,6 +138,10 @@ TEST_F(Raycast, LocateFindsUIAndSceneObjectsOnTheScreen) {
     EXPECT_NEAR(at->x, 640 + 100 + 200 - 20, 1e-3);
     EXPECT_NEAR(at->y, 360 - (50 + 150 - 20), 1e-3);
     EXPECT_EQ(locateOnScreen(w, "Popup/Close"), at);
+    const auto corners = close.get<UIRect>()->screenCorners();
+    ASSERT_TRUE(corners);
+    EXPECT_NEAR((*corners)[0].x, at->x - 20, 1e-3);  // lower-left: 20 px left, 20 px down
+    EXPECT_NEAR((*corners)[0].y, at->y + 20, 1e-3);
     EXPECT_FALSE(locateOnScreen(w, "Popup/Nope"));
     EXPECT_FALSE(locateOnScreen(w, "Nothing"));
     // Tapping where it says clicks the button.

@@ -47,7 +47,8 @@ struct UiFixture : ::testing::Test {
         o.add<engine::Image>();
         return o;
     }
-    engine::Button& button(const std::string& name, glm::vec2 at, glm::vec2 size = {100, 60}, engine::Object* parent = nullptr) {
+    engine::Button& button(const std::string& name, glm::vec2 at, glm::vec2 size = {100, 60},
+                           engine::Object* parent = nullptr) {
         return box(name, parent, at, size).add<engine::Button>();
     }
 
@@ -76,7 +77,8 @@ struct UiFixture : ::testing::Test {
         return out;
     }
     engine::DrawList draw() { return engine::buildDrawList(w); }
-    const engine::DrawItem* itemOf(const engine::DrawList& dl, const std::string& name, engine::DrawKind kind = engine::DrawKind::Sprite) {
+    const engine::DrawItem* itemOf(const engine::DrawList& dl, const std::string& name,
+                                   engine::DrawKind kind = engine::DrawKind::Sprite) {
         for (const auto& it : dl.items)
             if (it.object && it.object->name() == name && it.kind == kind) return &it;
         return nullptr;
