@@ -107,7 +107,7 @@ void GameController::UpdateScore() {
         prefs().setInt(kBestScoreKey, highScoreCount);
     }
     if (!running()) {
-        RunRecord::SavePurse(coinCount);
+        RunRecord::SavePurse(world(), coinCount);
         return;
     }
     timer -= time().deltaTime;

@@ -38,7 +38,7 @@ void Score::update() {
         prefs().setInt(GameController::kBestScoreKey, highScoreCount);
     }
     if (Collectoranddestroyer::isGameOver || !Obstical::tabToStart) {
-        RunRecord::SavePurse(xpPointCount);
+        RunRecord::SavePurse(world(), xpPointCount);
         show(gameOverXpPont, std::to_string(xpPointCount));
         return;
     }

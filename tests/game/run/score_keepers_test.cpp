@@ -1,4 +1,7 @@
 // The two score keepers: best score stored and posted, and the purse that reaches the save file.
+#include <sys/stat.h>
+
+#include "game/progress/data_encription_decription.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace run_test {
@@ -98,6 +101,17 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
     EXPECT_EQ(text(board->gameOverXpPont), std::to_string(kStartCoins + 1));
     stepSeconds(2.0f);
     EXPECT_EQ(savedCoins(), kStartCoins + 3);
+
+    // The keepers disagree every frame; still the file is written at most once a frame, and not at
+    // all once it holds the frame's last record (each durable write renames a new file in).
+    auto inode = [&] {
+        struct stat st {};
+        ::stat(DataEncriptionDecription::SaveFilePath().c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    step(30);
+    EXPECT_EQ(inode(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(CreationOrder, PurseTest, ::testing::Values(true, false),
