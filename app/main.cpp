@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() && opt.frames < 0 && opt.seconds < 0.0 && !scriptPlayer)
         hooks.quitRequested = [&shotTaken] { return shotTaken; };
     status = engine::runHeadless(world, opt, scriptPlayer, hooks);
+    if (!opt.screenshot.empty() && !shotTaken)
+        engine::Log::error("The run ended before the time of the screenshot; " + opt.screenshot + " was not written.");
 #else
     if (!opt.headless) {
         std::fprintf(stderr, "%s: this build has no window back end; run it with --headless (see --help).\n",

@@ -12,22 +12,27 @@ constexpr int kChannels = 24;
 int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-std::unique_ptr<MixerAudio> MixerAudio::open() {
+bool MixerAudio::openDevice() {
+    if (open_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("No sound device (") + SDL_GetError() + "): the game runs muted.");
-        return nullptr;
+        return false;
     }
     if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::info(std::string("No sound device (") + Mix_GetError() + "): the game runs muted.");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<MixerAudio> a(new MixerAudio());
-    a->owner_.assign(size_t(Mix_AllocateChannels(kChannels)), 0);
-    return a;
+    open_ = true;
+    owner_.assign(size_t(Mix_AllocateChannels(kChannels)), 0);
+    std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const Waiting& w : waiting) play(w.clip, true, w.volume, w.id);
+    return true;
 }
 
 MixerAudio::~MixerAudio() {
+    if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [path, c] : chunks_)
         if (c) Mix_FreeChunk(c);
@@ -40,7 +45,8 @@ Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = clip.path.empty() ? nullptr : Mix_LoadWAV(clip.path.c_str());
     if (!c)
-        Log::error("Cannot load the sound " + clip.name + (clip.path.empty() ? ": it has no file" : " from " + clip.path + ": " + Mix_GetError()));
+        Log::error("Cannot load the sound " + clip.name +
+                   (clip.path.empty() ? ": it has no file" : " from " + clip.path + ": " + Mix_GetError()));
     chunks_.emplace(clip.path, c);
     return c;
 }
@@ -52,22 +58,35 @@ int MixerAudio::channelOf(VoiceId voice) const {
     return -1;
 }
 
-VoiceId MixerAudio::start(const VoiceRequest& r) {
-    Mix_Chunk* c = chunk(r.clip);
-    if (!c) return 0;
-    const int ch = Mix_PlayChannel(-1, c, r.loop ? -1 : 0);
+int MixerAudio::play(const AudioClip& clip, bool loop, float volume, VoiceId id) {
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return -1;
+    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0) {
-        Log::error("No free sound channel for " + r.clip.name + ".");
-        return 0;
+        Log::error("No free sound channel for " + clip.name + ".");
+        return -1;
     }
-    Mix_Volume(ch, mixVolume(r.volume));
+    Mix_Volume(ch, mixVolume(volume));
     if (paused_) Mix_Pause(ch);
-    const VoiceId id = nextId_++;
     owner_[size_t(ch)] = id;
+    return ch;
+}
+
+VoiceId MixerAudio::start(const VoiceRequest& r) {
+    if (!open_) {
+        // The device is not there yet: a loop waits for it, an effect is simply not heard.
+        if (!r.loop || r.clip.path.empty()) return 0;
+        waiting_.push_back({nextId_, r.clip, r.volume});
+        return nextId_++;
+    }
+    const VoiceId id = nextId_;
+    if (play(r.clip, r.loop, r.volume, id) < 0) return 0;
+    ++nextId_;
     return id;
 }
 
 void MixerAudio::stop(VoiceId voice) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.id == voice; });
     const int ch = channelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -75,19 +94,24 @@ void MixerAudio::stop(VoiceId voice) {
 }
 
 void MixerAudio::setVolume(VoiceId voice, float volume) {
+    for (Waiting& w : waiting_)
+        if (w.id == voice) w.volume = volume;
     if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
-bool MixerAudio::isPlaying(VoiceId voice) const { return channelOf(voice) >= 0; }
+bool MixerAudio::isPlaying(VoiceId voice) const {
+    if (std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.id == voice; })) return true;
+    return channelOf(voice) >= 0;
+}
 
 void MixerAudio::pauseAll() {
     paused_ = true;
-    Mix_Pause(-1);
+    if (open_) Mix_Pause(-1);
 }
 
 void MixerAudio::resumeAll() {
     paused_ = false;
-    Mix_Resume(-1);
+    if (open_) Mix_Resume(-1);
 }
 
 }  // namespace engine::sdl

@@ -2,8 +2,11 @@
 // The audio model through SDL2_mixer: every voice is a mixer channel playing a decoded clip, once
 // or in a loop (the music), effects over it. Clips are decoded on first use and kept.
 //
-// With no sound device SDL does not fall back by itself and opening audio fails: open() then
-// returns null after one log line, and the program runs muted.
+// Opening the sound device can take a while (and with no device SDL tries every driver before it
+// gives up), so the output is made closed and opened once the first frame is out. Until then it
+// keeps the voices it is asked for: loops (the music) start when the device opens, effects asked
+// for before that are dropped. With no sound device SDL does not fall back by itself and opening
+// fails: openDevice() then writes one log line and returns false, and the program runs muted.
 #include <SDL2/SDL_mixer.h>
 
 #include <memory>
@@ -17,10 +20,14 @@ namespace engine::sdl {
 
 class MixerAudio : public AudioOutput {
 public:
-    static std::unique_ptr<MixerAudio> open();
+    MixerAudio() = default;
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
+
+    // Opens SDL's audio and the mixer. False (after one log line) when there is no sound device.
+    bool openDevice();
+    bool isOpen() const { return open_; }
 
     VoiceId start(const VoiceRequest& request) override;
     void stop(VoiceId voice) override;
@@ -30,13 +37,20 @@ public:
     void resumeAll() override;
 
 private:
-    MixerAudio() = default;
+    struct Waiting {
+        VoiceId id;
+        AudioClip clip;
+        float volume;
+    };
     Mix_Chunk* chunk(const AudioClip& clip);
     int channelOf(VoiceId voice) const;
+    int play(const AudioClip& clip, bool loop, float volume, VoiceId id);
 
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by path; null: failed, already logged
     std::vector<VoiceId> owner_;                          // voice playing on each channel
+    std::vector<Waiting> waiting_;                        // loops asked for before the device opened
     VoiceId nextId_ = 1;
+    bool open_ = false;
     bool paused_ = false;
 };
 

@@ -83,7 +83,10 @@ void Desktop::attach(World& world, DesktopDevice& device, const std::string& ass
     device_ = &device;
     painter_->fonts().setFallback(fallbackFontPath(assetsDir));
     device.setShaker([this] { shake_.start(now(), 10.0f * float(window_->pixelSize().y) / 720.0f); });
-    if (auto audio = MixerAudio::open()) AudioSystem::of(world).setOutput(std::move(audio));
+    // Opened once the first frame is out (see audio.h).
+    auto audio = std::make_unique<MixerAudio>();
+    audio_ = audio.get();
+    AudioSystem::of(world).setOutput(std::move(audio));
     syncScreen(world, nullptr);
 }
 
@@ -96,12 +99,14 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) 
         painter_->draw(list_, shake_.offset(now()));
     };
     hooks.capture = [this](const std::string& file) { return savePng(window_->renderer(), file); };
-    hooks.present = [this, &firstPresent] {
+    hooks.present = [this, &firstPresent, &world] {
         SDL_RenderPresent(window_->renderer());
         if (!firstPresent) return;
         firstPresent = false;
         Log::info("First frame presented.");
-        // Controllers are only needed for rumble: look for them once the window shows.
+        // The rest of the start: sound, then controllers (only needed for rumble).
+        if (audio_ && !audio_->openDevice()) AudioSystem::of(world).setOutput(nullptr);
+        audio_ = nullptr;
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             device_->openControllers();
         } else {
@@ -135,6 +140,8 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) 
             if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
         }
     }
+    if (!options.screenshot.empty() && !loop.screenshotTaken())
+        Log::error("The run ended before the time of the screenshot; " + options.screenshot + " was not written.");
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/headless/options.h"
 #include "engine/headless/script.h"
 #include "engine/render/draw_list.h"
+#include "engine/sdl/audio.h"
 #include "engine/sdl/device.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/painter.h"
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Painter> painter_;
     DesktopDevice* device_ = nullptr;
+    MixerAudio* audio_ = nullptr;  // owned by the world's AudioSystem; kept until it is opened
     CameraShake shake_;
     DrawList list_;
     uint64_t start_ = 0;

@@ -72,6 +72,7 @@ public:
     bool paused() const { return lifecycle_.paused(); }
     bool quitRequested() const { return quit_; }
     long long framesRun() const { return frames_; }
+    bool screenshotTaken() const { return shotTaken_; }
 
     // A picture of the next drawn frame (the script's screenshot action).
     void requestCapture(std::string file) { pendingCapture_ = std::move(file); }

@@ -63,23 +63,6 @@ float Painter::textureScale(const DrawItem& item) const {
     return std::max(sx * kx, sy * ky);
 }
 
-void Painter::grow(const SDL_Vertex* v, size_t n) {
-    if (!run_.open) return;
-    for (size_t i = 0; i < n; ++i) {
-        const SDL_FPoint p = v[i].position;
-        if (!run_.any) {
-            run_.box = {p.x, p.y, 0.0f, 0.0f};
-            run_.any = true;
-            continue;
-        }
-        const float x1 = std::max(run_.box.x + run_.box.w, p.x), y1 = std::max(run_.box.y + run_.box.h, p.y);
-        run_.box.x = std::min(run_.box.x, p.x);
-        run_.box.y = std::min(run_.box.y, p.y);
-        run_.box.w = x1 - run_.box.x;
-        run_.box.h = y1 - run_.box.y;
-    }
-}
-
 namespace {
 
 // An axis-aligned quad of one colour: drawn as a (possibly mirrored) rectangle copy, which every
@@ -170,7 +153,6 @@ void split(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Vertex& 
 
 void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
     if (vertices_.empty() || indexCount <= 0) return;
-    grow(vertices_.data(), vertices_.size());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     RectQuad q;
     if (asRect(vertices_, indices, indexCount, q)) {
@@ -216,22 +198,62 @@ void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
     }
 }
 
-void Painter::drawGeometry(const DrawList& list, const DrawItem& item, glm::vec2 offset) {
+
+SDL_Rect Painter::bounds(const SDL_Vertex* v, size_t n) const {
+    if (n == 0) return {0, 0, 0, 0};
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    // One pixel more on each side for the renderers' rounding; never outside the screen.
+    const int ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
+    const int ix1 = std::min(size_.x, int(std::ceil(x1)) + 1), iy1 = std::min(size_.y, int(std::ceil(y1)) + 1);
+    if (ix1 <= ix0 || iy1 <= iy0) return {0, 0, 0, 0};
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+SDL_Rect Painter::itemBounds(const DrawList& list, size_t index) const {
+    const DrawItem& item = list.items[index];
+    if (item.kind == DrawKind::Text) {
+        SDL_Rect box{0, 0, 0, 0};
+        for (const TextQuad& q : textQuads_[index]) {
+            const SDL_Rect b = bounds(q.v, 4);
+            if (SDL_RectEmpty(&box)) {
+                box = b;
+            } else if (!SDL_RectEmpty(&b)) {
+                SDL_UnionRect(&box, &b, &box);
+            }
+        }
+        return box;
+    }
+    auto verts = list.verticesOf(item);
+    if (verts.empty()) return {0, 0, 0, 0};
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
+    glm::vec2 lo = verts[0].position, hi = lo;
+    for (const DrawVertex& v : verts) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    const SDL_Vertex corners[2] = {{{lo.x + o.x, lo.y + o.y}, {}, {}}, {{hi.x + o.x, hi.y + o.y}, {}, {}}};
+    return bounds(corners, 2);
+}
+
+void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     auto verts = list.verticesOf(item);
     auto idx = list.indicesOf(item);
     if (verts.empty() || idx.empty()) return;
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     SDL_Texture* texture = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : nullptr;
     const bool placeholder = item.sprite && !texture;
     vertices_.clear();
     for (const DrawVertex& v : verts) {
         SDL_Color c = toSdl(v.color);
         if (placeholder) c = {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, c.a};
-        vertices_.push_back({{v.position.x + offset.x, v.position.y + offset.y}, c, {v.uv.x, v.uv.y}});
+        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, c, {v.uv.x, v.uv.y}});
     }
     submit(texture, idx.data(), int(idx.size()));
 }
 
-void Painter::drawText(const DrawItem& item, glm::vec2 offset) {
+void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
+    out.clear();
     if (item.text.empty()) return;
     const int px = static_cast<int>(std::lround(item.fontPixelSize));
     const float s = glm::length(item.toScreen.y);
@@ -246,54 +268,102 @@ void Painter::drawText(const DrawItem& item, glm::vec2 offset) {
         TTF_SizeUTF8(font, std::string(t).c_str(), &w, &h);
         return float(w);
     };
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     const glm::vec2 box = glm::abs(item.localRect.size) * s;
     const glm::vec2 topLeft{item.localRect.min.x, item.localRect.min.y + item.localRect.size.y};
     const SDL_Color c = toSdl(item.color);
-    static const int quad[6] = {0, 1, 2, 0, 2, 3};
-    for (const TextLine& l : layoutText(text, box, item.alignment, item.wrap, lineHeight, measure)) {
+    for (const TextLine& l : sdl::layoutText(text, box, item.alignment, item.wrap, lineHeight, measure)) {
         TextCache::Line line = texts_.line(path, px, l.text);
         if (!line.texture) continue;
         const glm::vec2 p0 = topLeft + glm::vec2(l.offset.x, -l.offset.y) / s;
         const glm::vec2 w{float(line.size.x) / s, 0.0f}, h{0.0f, -float(line.size.y) / s};
         const glm::vec2 corners[4] = {p0, p0 + w, p0 + w + h, p0 + h};
         const SDL_FPoint uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        vertices_.clear();
+        TextQuad q;
+        q.texture = line.texture;
         for (int i = 0; i < 4; ++i) {
-            const glm::vec2 q = item.toScreen.apply(corners[i]) + offset;
-            vertices_.push_back({{q.x, q.y}, c, uvs[i]});
+            const glm::vec2 p = item.toScreen.apply(corners[i]) + o;
+            q.v[i] = {{p.x, p.y}, c, uvs[i]};
         }
-        submit(line.texture, quad, 6);
+        out.push_back(q);
     }
 }
 
-void Painter::openRun(Coverage c, int depth) {
-    run_ = Run{true, c, depth, {}, false};
-    copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, nullptr);
+void Painter::drawText(size_t index) {
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    for (const TextQuad& q : textQuads_[index]) {
+        vertices_.assign(q.v, q.v + 4);
+        submit(q.texture, quad, 6);
+    }
+}
+
+Coverage Painter::coverageOf(const DrawItem& item, int depth) const {
+    // No mask around (or none made): the stencil test passes everywhere.
+    const bool masked = depth > 0 && depth <= int(inside_.size()) && frameTarget_;
+    return masked ? item.coverage : Coverage::Everywhere;
+}
+
+void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth) {
+    // The run is every item from here on with the same coverage: its area is known before it is
+    // drawn, so only that much of the frame is kept aside.
+    SDL_Rect area = itemBounds(list, first);
+    if (list.items[first].kind != DrawKind::MaskBegin) {
+        for (size_t j = first + 1; j < list.items.size(); ++j) {
+            const DrawItem& it = list.items[j];
+            if (it.kind == DrawKind::MaskEnd) continue;
+            if (it.kind == DrawKind::MaskBegin || coverageOf(it, it.maskDepth) != c || it.maskDepth != depth) break;
+            const SDL_Rect b = itemBounds(list, j);
+            if (SDL_RectEmpty(&area)) {
+                area = b;
+            } else if (!SDL_RectEmpty(&b)) {
+                SDL_UnionRect(&area, &b, &area);
+            }
+        }
+    }
+    run_ = Run{true, c, depth, area};
+    if (!SDL_RectEmpty(&area)) copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &area);
     SDL_SetRenderTarget(renderer_, frameTarget_);
 }
 
 void Painter::closeRun() {
     if (!run_.open) return;
     run_.open = false;
-    if (!run_.any) return;
-    const int x0 = std::max(0, int(std::floor(run_.box.x)) - 1), y0 = std::max(0, int(std::floor(run_.box.y)) - 1);
-    const int x1 = std::min(size_.x, int(std::ceil(run_.box.x + run_.box.w)) + 1);
-    const int y1 = std::min(size_.y, int(std::ceil(run_.box.y + run_.box.h)) + 1);
-    if (x1 <= x0 || y1 <= y0) return;
-    const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect area = run_.area;
+    if (SDL_RectEmpty(&area)) return;
     const size_t d = size_t(run_.depth - 1);
-    Target& keep = run_.coverage == Coverage::InsideMask ? inside_[d] : outside_[d];
-    Target& restore = run_.coverage == Coverage::InsideMask ? outside_[d] : inside_[d];
-    // frame = drawn * coverage + snapshot * (1 - coverage)
-    copy(frameTarget_, scratch_, SDL_BLENDMODE_NONE, &area);
-    copy(keep.texture, scratch_, SDL_BLENDMODE_MOD, &area);
-    copy(restore.texture, snapshot_, SDL_BLENDMODE_MOD, &area);
-    copy(scratch_.texture, frame_, SDL_BLENDMODE_NONE, &area);
-    copy(snapshot_.texture, frame_, SDL_BLENDMODE_ADD, &area);
+    const bool inside = run_.coverage == Coverage::InsideMask;
+    Target& keep = inside ? inside_[d] : outside_[d];
+    Target& restore = inside ? outside_[d] : inside_[d];
+    // Outside the mask's area the coverage is known: inside 0 (put the snapshot back), outside 1.
+    SDL_Rect part{0, 0, 0, 0};
+    const SDL_Rect valid = inside_[d].valid;
+    const bool overlap = SDL_IntersectRect(&area, &valid, &part) == SDL_TRUE;
+    if (inside) {
+        const int ax1 = area.x + area.w, ay1 = area.y + area.h;
+        if (!overlap) {
+            copy(snapshot_.texture, frame_, SDL_BLENDMODE_NONE, &area);
+        } else {
+            const int px1 = part.x + part.w, py1 = part.y + part.h;
+            const SDL_Rect pieces[4] = {{area.x, area.y, area.w, part.y - area.y},
+                                        {area.x, py1, area.w, ay1 - py1},
+                                        {area.x, part.y, part.x - area.x, part.h},
+                                        {px1, part.y, ax1 - px1, part.h}};
+            for (const SDL_Rect& r : pieces)
+                if (r.w > 0 && r.h > 0) copy(snapshot_.texture, frame_, SDL_BLENDMODE_NONE, &r);
+        }
+    }
+    if (overlap) {
+        // frame = drawn * coverage + snapshot * (1 - coverage)
+        copy(frameTarget_, scratch_, SDL_BLENDMODE_NONE, &part);
+        copy(keep.texture, scratch_, SDL_BLENDMODE_MOD, &part);
+        copy(restore.texture, snapshot_, SDL_BLENDMODE_MOD, &part);
+        copy(scratch_.texture, frame_, SDL_BLENDMODE_NONE, &part);
+        copy(snapshot_.texture, frame_, SDL_BLENDMODE_ADD, &part);
+    }
     SDL_SetRenderTarget(renderer_, frameTarget_);
 }
 
-void Painter::beginMask(const DrawList& list, const DrawItem& item, glm::vec2 offset) {
+void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     const int depth = std::max(1, item.maskDepth);
     while (int(inside_.size()) < depth) {
         inside_.emplace_back();
@@ -301,74 +371,93 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item, glm::vec2 of
     }
     Target& in = inside_[size_t(depth - 1)];
     Target& out = outside_[size_t(depth - 1)];
+    target(in);
+    target(out);
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     auto verts = list.verticesOf(item);
     auto idx = list.indicesOf(item);
+    // Only the mask's own area is worked out; outside it the coverage is inside 0, outside 1.
+    vertices_.clear();
+    for (const DrawVertex& v : verts) vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, {}, {v.uv.x, v.uv.y}});
+    SDL_Rect area = bounds(vertices_.data(), vertices_.size());
+    if (depth > 1) {
+        const SDL_Rect parent = inside_[size_t(depth - 2)].valid;
+        if (SDL_IntersectRect(&area, &parent, &area) != SDL_TRUE) area = {0, 0, 0, 0};
+    }
+    in.valid = out.valid = area;
+    if (SDL_RectEmpty(&area) || idx.empty()) {
+        in.valid = out.valid = {0, 0, 0, 0};
+        SDL_SetRenderTarget(renderer_, frameTarget_);
+        return;
+    }
     SDL_Texture* texture = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : nullptr;
     // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has.
-    auto shape = [&](Uint8 clear, Uint8 paint) {
+    auto shape = [&](Uint8 background, Uint8 paint) {
         SDL_SetRenderTarget(renderer_, target(shape_));
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear, clear, clear, 255);
-        SDL_RenderClear(renderer_);
-        vertices_.clear();
-        for (const DrawVertex& v : verts)
-            vertices_.push_back({{v.position.x + offset.x, v.position.y + offset.y}, {paint, paint, paint, 255}, {v.uv.x, v.uv.y}});
-        const bool open = run_.open;
-        run_.open = false;  // not part of a run's area
+        SDL_SetRenderDrawColor(renderer_, background, background, background, 255);
+        SDL_RenderFillRect(renderer_, &area);
+        for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
         submit(texture, idx.data(), int(idx.size()));
-        run_.open = open;
     };
+    const Target* parentIn = depth > 1 ? &inside_[size_t(depth - 2)] : nullptr;
+    const Target* parentOut = depth > 1 ? &outside_[size_t(depth - 2)] : nullptr;
     // inside(d) = inside(d-1) * shape
     shape(0, 255);
-    copy(shape_.texture, in, SDL_BLENDMODE_NONE, nullptr);
-    if (depth > 1) copy(inside_[size_t(depth - 2)].texture, in, SDL_BLENDMODE_MOD, nullptr);
+    copy(shape_.texture, in, SDL_BLENDMODE_NONE, &area);
+    if (parentIn) copy(parentIn->texture, in, SDL_BLENDMODE_MOD, &area);
     // outside(d) = outside(d-1) + inside(d-1) * (1 - shape)
     shape(255, 0);
-    if (depth > 1) copy(inside_[size_t(depth - 2)].texture, shape_, SDL_BLENDMODE_MOD, nullptr);
-    copy(shape_.texture, out, SDL_BLENDMODE_NONE, nullptr);
-    if (depth > 1) copy(outside_[size_t(depth - 2)].texture, out, SDL_BLENDMODE_ADD, nullptr);
+    if (parentIn) copy(parentIn->texture, shape_, SDL_BLENDMODE_MOD, &area);
+    copy(shape_.texture, out, SDL_BLENDMODE_NONE, &area);
+    if (parentOut) copy(parentOut->texture, out, SDL_BLENDMODE_ADD, &area);
     SDL_SetRenderTarget(renderer_, frameTarget_);
-}
-
-void Painter::drawItem(const DrawList& list, const DrawItem& item, glm::vec2 offset) {
-    if (item.kind == DrawKind::MaskEnd) return;
-    const bool isMask = item.kind == DrawKind::MaskBegin;
-    // A mask graphic is limited by the masks around it, one level up from the one it makes.
-    const int depth = isMask ? item.maskDepth - 1 : item.maskDepth;
-    const bool visible = !isMask || item.showMaskGraphic;
-    if (visible) {
-        // No mask around (or none made): the stencil test passes everywhere.
-        const bool masked = depth > 0 && depth <= int(inside_.size()) && frameTarget_;
-        const Coverage c = masked ? item.coverage : Coverage::Everywhere;
-        if (c == Coverage::Everywhere) {
-            closeRun();
-        } else if (!run_.open || run_.coverage != c || run_.depth != depth) {
-            closeRun();
-            openRun(c, depth);
-        }
-        if (item.kind == DrawKind::Text) {
-            drawText(item, offset);
-        } else {
-            drawGeometry(list, item, offset);
-        }
-    }
-    if (isMask) {
-        closeRun();
-        beginMask(list, item, offset);
-    }
 }
 
 void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (SDL_GetRendererOutputSize(renderer_, &size_.x, &size_.y) != 0) size_ = {list.screen.width, list.screen.height};
+    offset_ = worldOffset;
     frameTarget_ = needsMasks(list) ? target(frame_) : nullptr;
+    // Texts first: their lines are needed to know where masked runs draw.
+    textQuads_.resize(list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i)
+        if (list.items[i].kind == DrawKind::Text) {
+            layoutText(list.items[i], textQuads_[i]);
+        } else {
+            textQuads_[i].clear();
+        }
     if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
     run_ = Run{};
     const SDL_Color clear = toSdl(list.clearColor);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
-    for (const DrawItem& item : list.items) drawItem(list, item, item.ui ? glm::vec2(0.0f) : worldOffset);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawKind::MaskEnd) continue;
+        const bool isMask = item.kind == DrawKind::MaskBegin;
+        // A mask graphic is limited by the masks around it, one level up from the one it makes.
+        const int depth = isMask ? item.maskDepth - 1 : item.maskDepth;
+        if (!isMask || item.showMaskGraphic) {
+            const Coverage c = coverageOf(item, depth);
+            if (c == Coverage::Everywhere) {
+                closeRun();
+            } else if (!run_.open || run_.coverage != c || run_.depth != depth) {
+                closeRun();
+                openRun(list, i, c, depth);
+            }
+            if (item.kind == DrawKind::Text) {
+                drawText(i);
+            } else {
+                drawGeometry(list, item);
+            }
+        }
+        if (isMask) {
+            closeRun();
+            beginMask(list, item);
+        }
+    }
     closeRun();
     if (frameTarget_) {
         SDL_SetRenderTarget(renderer_, nullptr);

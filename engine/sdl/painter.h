@@ -47,24 +47,30 @@ private:
     struct Target {
         SDL_Texture* texture = nullptr;
         glm::ivec2 size{0};
+        SDL_Rect valid{0, 0, 0, 0};  // coverage textures: the part worked out for the current mask
     };
     struct Run {
         bool open = false;
         Coverage coverage = Coverage::Everywhere;
         int depth = 0;
-        SDL_FRect box{};  // screen area drawn so far
-        bool any = false;
+        SDL_Rect area{0, 0, 0, 0};  // screen area of all its items
+    };
+    struct TextQuad {
+        SDL_Texture* texture = nullptr;
+        SDL_Vertex v[4];
     };
 
     SDL_Texture* target(Target& t);
-    void drawItem(const DrawList& list, const DrawItem& item, glm::vec2 offset);
-    void drawGeometry(const DrawList& list, const DrawItem& item, glm::vec2 offset);
-    void drawText(const DrawItem& item, glm::vec2 offset);
+    SDL_Rect bounds(const SDL_Vertex* v, size_t n) const;
+    SDL_Rect itemBounds(const DrawList& list, size_t index) const;
+    Coverage coverageOf(const DrawItem& item, int depth) const;
+    void drawGeometry(const DrawList& list, const DrawItem& item);
+    void layoutText(const DrawItem& item, std::vector<TextQuad>& out);
+    void drawText(size_t index);
     // Draws vertices_ as a rectangle copy when they make one, else as triangles.
     void submit(SDL_Texture* texture, const int* indices, int indexCount);
-    void grow(const SDL_Vertex* v, size_t n);
-    void beginMask(const DrawList& list, const DrawItem& item, glm::vec2 offset);
-    void openRun(Coverage c, int depth);
+    void beginMask(const DrawList& list, const DrawItem& item);
+    void openRun(const DrawList& list, size_t first, Coverage c, int depth);
     void closeRun();
     void copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area);
     float textureScale(const DrawItem& item) const;
@@ -74,9 +80,11 @@ private:
     TextureCache textures_;
     TextCache texts_;
     glm::ivec2 size_{0};
+    glm::vec2 offset_{0.0f};              // of world items this frame
     SDL_Texture* frameTarget_ = nullptr;  // null: drawing straight into the window
     Target frame_, snapshot_, scratch_, shape_;
     std::vector<Target> inside_, outside_;  // coverage per mask depth (index depth - 1)
+    std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Vertex> split_;
     bool software_ = false;

@@ -50,7 +50,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error
         if (r && SDL_GetRendererInfo(r, &got) == 0 && rendererIsCapable(got)) {
             w->renderer_ = r;
             w->rendererName_ = got.name ? got.name : name;
-            w->vsync_ = (got.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            // The software renderer says yes but does not wait: pace it ourselves.
+            w->vsync_ = (got.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && w->rendererName_ != "software";
             return true;
         }
         if (r) {

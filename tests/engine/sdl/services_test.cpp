@@ -1,0 +1,168 @@
+// Sound through SDL2_mixer (dummy driver), the muted fallback without a device, device services
+// and the renderer choice.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/sdl/audio.h"
+#include "engine/sdl/device.h"
+#include "engine/sdl/window.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+// A short PCM WAV: a quarter second of a quiet square wave.
+void writeWav(const fs::path& file, float seconds) {
+    const uint32_t rate = 22050, n = uint32_t(float(rate) * seconds);
+    std::ofstream f(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f << "RIFF";
+    u32(36 + n * 2);
+    f << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    f << "data";
+    u32(n * 2);
+    for (uint32_t i = 0; i < n; ++i) u16(uint16_t((i / 50) % 2 ? 2000 : -2000));
+}
+
+struct Sound : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("vr-sound-" + std::to_string(getpid()));
+    void SetUp() override {
+        fs::create_directories(dir);
+        writeWav(dir / "click.wav", 0.25f);
+        writeWav(dir / "music.wav", 0.5f);
+        std::ofstream(dir / "broken.wav") << "RIFF and then nothing useful";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    AudioClip clip(const std::string& name) { return {name, -1.0f, (dir / (name + ".wav")).string()}; }
+};
+
+TEST_F(Sound, MixerPlaysLoopsAndEffectsAndPausesThemAll) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogCapture cap;
+    auto out = std::make_unique<sdl::MixerAudio>();
+    const AudioClip music = clip("music"), click = clip("click");
+    // Before the device is open the music waits for it and an effect is not heard.
+    const VoiceId m = out->start({music, true, false, 0.6f});
+    EXPECT_EQ(out->start({click, false, true, 1.0f}), 0u);
+    EXPECT_TRUE(out->isPlaying(m));
+    ASSERT_TRUE(out->openDevice());
+    EXPECT_TRUE(out->isPlaying(m));
+    const VoiceId c = out->start({click, false, true, 1.0f});
+    ASSERT_NE(m, 0u);
+    ASSERT_NE(c, 0u);
+    EXPECT_NE(m, c);
+    EXPECT_TRUE(out->isPlaying(m));
+    EXPECT_TRUE(out->isPlaying(c));
+    out->pauseAll();
+    EXPECT_TRUE(out->isPlaying(m));  // paused voices still count as playing
+    SDL_Delay(400);
+    EXPECT_TRUE(out->isPlaying(c));  // and do not run out while paused
+    out->resumeAll();
+    out->setVolume(m, 0.2f);
+    out->stop(m);
+    EXPECT_FALSE(out->isPlaying(m));
+    for (int i = 0; i < 100 && out->isPlaying(c); ++i) SDL_Delay(20);
+    EXPECT_FALSE(out->isPlaying(c));  // the effect ended by itself
+    out->stop(m);                     // stopping again, or a voice never started, is harmless
+    out->stop(12345);
+    EXPECT_FALSE(out->isPlaying(0));
+    EXPECT_TRUE(cap.lines().empty());
+}
+
+TEST_F(Sound, MissingAndBrokenSoundsLogOnceAndPlayNothing) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogCapture cap;
+    auto out = std::make_unique<sdl::MixerAudio>();
+    ASSERT_TRUE(out->openDevice());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(out->start({clip("absent"), false, true, 1.0f}), 0u);
+        EXPECT_EQ(out->start({clip("broken"), true, false, 1.0f}), 0u);
+        EXPECT_EQ(out->start({AudioClip{"made in code"}, false, false, 1.0f}), 0u);
+    }
+    int errors = 0;
+    for (const LogLine& l : cap.lines()) errors += l.level == LogLevel::Error;
+    EXPECT_EQ(errors, 3);
+    EXPECT_NE(out->start({clip("click"), false, true, 1.0f}), 0u);  // the rest still plays
+}
+
+TEST_F(Sound, WithoutASoundDeviceTheGameRunsMutedWithOneLine) {
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    LogCapture cap;
+    sdl::MixerAudio out;
+    EXPECT_FALSE(out.openDevice());
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_NE(cap.lines()[0].text.find("runs muted"), std::string::npos);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(Device, LinksOnlyWebAndMailAddressesAndVibrationShakesWithoutAController) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.com/vantor", true}, {"http://example.com", true},  {"mailto:help@example.com", true},
+        {"file:///etc/passwd", false},        {"javascript:alert(1)", false}, {"https://a.com/x y", false},
+        {"https://a.com/\n--flag", false},    {"", false},                    {"HTTPS://example.com", false},
+    };
+    sdl::DesktopDevice d("/assets", "/data");
+    std::vector<std::string> opened;
+    d.setOpener([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    LogCapture cap;
+    int expected = 0;
+    for (const Case& c : cases) {
+        d.openUrl(c.url);
+        expected += c.opens;
+        EXPECT_EQ(sdl::isOpenableUrl(c.url), c.opens) << c.url;
+    }
+    EXPECT_EQ(int(opened.size()), expected);
+    int refusals = 0;
+    for (const LogLine& l : cap.lines()) refusals += l.level == LogLevel::Error;
+    EXPECT_EQ(refusals, int(std::size(cases)) - expected);
+
+    int shakes = 0;
+    d.setShaker([&] { ++shakes; });
+    EXPECT_FALSE(d.hasRumble());
+    d.vibrate();
+    EXPECT_EQ(shakes, 1);
+    EXPECT_EQ(d.persistentDataPath(), "/data");
+    EXPECT_EQ(d.dataPath(), "/assets");
+}
+
+TEST(Device, PreferencePathIsTheGamesOwnFolder) {
+    const fs::path home = fs::temp_directory_path() / ("vr-home-" + std::to_string(getpid()));
+    SDL_setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string p = sdl::prefPath();
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(p, (home / "vantor-run").string());
+    EXPECT_TRUE(fs::is_directory(p));
+    fs::remove_all(home);
+}
+
+TEST(RendererChoice, ARendererWithoutRenderTargetsIsPassedOver) {
+    auto info = [](const char* name, bool targets) {
+        SDL_RendererInfo i{};
+        i.name = name;
+        i.flags = targets ? SDL_RENDERER_TARGETTEXTURE : 0;
+        return i;
+    };
+    const std::vector<SDL_RendererInfo> drivers = {info("opengl", false), info("opengles2", true), info("software", true)};
+    EXPECT_EQ(sdl::rendererCandidates(drivers, nullptr), (std::vector<std::string>{"opengles2", "software"}));
+    EXPECT_EQ(sdl::rendererCandidates(drivers, "software"), (std::vector<std::string>{"software", "opengles2"}));
+    EXPECT_EQ(sdl::rendererCandidates(drivers, "opengl"), (std::vector<std::string>{"opengles2", "software"}));
+    EXPECT_EQ(sdl::rendererCandidates({info("metal", false)}, nullptr), (std::vector<std::string>{"software"}));
+}
+
+}  // namespace
