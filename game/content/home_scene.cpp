@@ -1,0 +1,259 @@
+#include "game/content/home_scene.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/selectable.h"
+#include "game/content/content.h"
+#include "game/content/popup_templates.h"
+#include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/FooterHandler.h"
+#include "game/frontend/HomeUIAnimations.h"
+#include "game/frontend/ManuContoller.h"
+#include "game/progress/ChcekObjectLockOrUnlock.h"
+#include "game/progress/game_data.h"
+#include "game/services/GoogleAdMobController.h"
+
+namespace content {
+namespace {
+
+using engine::Button;
+using engine::Color;
+using engine::Image;
+using engine::Object;
+using engine::Text;
+using engine::TextAnchor;
+using engine::UIRect;
+using engine::World;
+
+constexpr const char* kBestScoreKey = "Vantor Run";
+constexpr int kHomeEntry = 2;
+
+// The purse and the best score, as the record and the preference store hold them now.
+class HomeCounters : public engine::Behaviour {
+public:
+    engine::Ref<Text> coins;
+    engine::Ref<Text> best;
+
+protected:
+    void update() override {
+        const int purse = GameData::gameInfo ? std::max(0, GameData::gameInfo->Coins()) : 0;
+        if (Text* t = coins.get(); t && purse != shownCoins_) {
+            shownCoins_ = purse;
+            t->setText(groupedNumber(purse));
+        }
+        const int score = std::max(0, prefs().getInt(kBestScoreKey));
+        if (Text* t = best.get(); t && score != shownBest_) {
+            shownBest_ = score;
+            t->setText("BEST " + groupedNumber(score));
+        }
+    }
+
+private:
+    int shownCoins_ = -1;
+    int shownBest_ = -1;
+};
+
+// Shows the chosen runner's showcase model, and the new one whenever the choice changes.
+class ChosenRunnerShowcase : public engine::Behaviour {
+protected:
+    void update() override {
+        if (!GameData::gameInfo) return;
+        const int chosen = GameData::gameInfo->savedSelectedPlayer();
+        if (chosen == shown_ && model_) return;
+        if (chosen < 0 || chosen >= kRunnerCount) return;
+        if (Object* old = model_.get()) old->destroy();
+        model_ = world().instantiate(showcaseTemplatePath(chosen), &object());
+        shown_ = chosen;
+    }
+
+private:
+    engine::Ref<Object> model_;
+    int shown_ = -1;
+};
+
+// Drifts to the right and comes back in from the left.
+class Drift : public engine::Behaviour {
+public:
+    explicit Drift(float speed) : speed_(speed) {}
+
+protected:
+    void update() override {
+        UIRect* r = object().get<UIRect>();
+        if (!r) return;
+        glm::vec2 p = r->anchoredPosition();
+        const float edge = r->parentRect().size.x * 0.5f + r->width();
+        p.x += speed_ * time().deltaTime;
+        if (p.x > edge) p.x = -edge;
+        r->setAnchoredPosition(p);
+    }
+
+private:
+    float speed_;
+};
+
+// (x, y) of the 1280 x 720 layout, y down from the top, as an offset from an anchor.
+glm::vec2 fromTop(float x, float y) { return {x - 640.0f, -y}; }
+glm::vec2 fromBottom(float x, float y) { return {x - 640.0f, 720.0f - y}; }
+glm::vec2 fromCentre(float x, float y) { return {x - 640.0f, 360.0f - y}; }
+
+// A counter on a heads-up pill: icon at (34, 30), the number from x 66.
+Text& counterPill(World& w, const std::string& name, Object& parent, glm::vec2 anchor, glm::vec2 pivot,
+                  glm::vec2 offset, float width, const std::string& icon, Color iconColor, float textSize) {
+    Object& pill = look::node(w, name, parent, anchor, offset, {width, 64}, pivot);
+    Image& back = pill.add<Image>();
+    back.setSprite("ui/hud_pill");
+    back.setType(engine::ImageType::Sliced);
+    back.setRaycastTarget(false);
+    Image& i = look::image(w, "Icon", pill, icon, {0.0f, 0.5f}, {34, 2}, {40, 40});
+    i.setColor(iconColor);
+    i.setRaycastTarget(false);
+    const float box = width - 66 - 14;
+    return look::label(w, "Count", pill, "0", look::kBold, textSize, Color::white(), {0.0f, 0.5f},
+                       {66 + box / 2, 2}, {box, 50}, TextAnchor::MiddleLeft);
+}
+
+struct MenuEntry {
+    const char* name;
+    const char* icon;
+};
+
+void build(World& w) {
+    engine::Camera& camera = look::mainCamera(w, look::kSkyTop);
+
+    Object& canvasObject = w.createObject("HomeCanvas");
+    look::screenCanvas(w, canvasObject, 0, &camera);
+    look::cover(w, "Background", canvasObject, "run/background_3", {1280, 720});
+    {
+        Image& a = look::image(w, "CloudA", canvasObject, "run/cloud_0", {0.5f, 0.5f}, fromCentre(170, 250), {220, 110});
+        a.setRaycastTarget(false);
+        a.object().add<Drift>(9.0f);
+        Image& b = look::image(w, "CloudB", canvasObject, "run/cloud_1", {0.5f, 0.5f}, fromCentre(1090, 290), {160, 84});
+        b.setRaycastTarget(false);
+        b.object().add<Drift>(14.0f);
+    }
+    look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 1.0f}, fromTop(640, 170), {640, 280}).setRaycastTarget(false);
+
+    // The purse (top left) and the best score (under the play button).
+    auto& counters = canvasObject.add<HomeCounters>();
+    counters.coins = &counterPill(w, "Coins", canvasObject, {0.0f, 1.0f}, {0.0f, 1.0f}, {24, -24}, 220, "ui/coin",
+                                  Color::white(), 34);
+    counters.best = &counterPill(w, "BestScore", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, fromCentre(640, 476), 250,
+                                 "ui/icon_star", look::kSunny, 30);
+
+    Button& settings = look::roundButton(w, "Settings", canvasObject, look::kGrapeButton, "ui/icon_settings",
+                                         {1.0f, 1.0f}, {-76, -76});
+    Button& play = look::primaryButton(w, "Play", canvasObject, look::kMint, "ui/icon_play", "PLAY", {0.5f, 0.5f},
+                                       fromCentre(640, 380));
+
+    // The chosen runner, standing beside the play button.
+    look::node(w, "Showcase", canvasObject, {0.5f, 0.5f}, fromCentre(1010, 512), {0, 0}).add<ChosenRunnerShowcase>();
+
+    // The footer strip, the bottom menu on it, the publisher badge and the instructions button.
+    {
+        Object& bar = w.createObject("FooterBar", &canvasObject);
+        auto& r = bar.add<UIRect>();
+        r.setAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+        r.setPivot({0.5f, 0.0f});
+        r.setSizeDelta({0, 140});
+        r.setAnchoredPosition({0, kBannerStrip});
+        Image& img = bar.add<Image>();
+        img.setSprite("ui/footer_bar");
+        img.setRaycastTarget(false);
+    }
+    Image& menuBar = look::image(w, "MenuBar", canvasObject, "ui/menu_bar", {0.5f, 0.0f}, fromBottom(640, 592), {760, 124});
+    menuBar.setRaycastTarget(false);
+    const std::array<MenuEntry, 5> entries{{{"SpinWheel", "ui/icon_wheel"},
+                                            {"Characters", "ui/icon_character"},
+                                            {"Home", "ui/icon_home"},
+                                            {"Help", "ui/icon_help"},
+                                            {"Leaderboard", "ui/icon_leaderboard"}}};
+    Object& menuObject = w.createObject("Menu");
+    ManuContoller& menu = menuObject.add<ManuContoller>();
+    HomeUIAnimations& highlights = menuObject.add<HomeUIAnimations>();
+    menu.btnSetting = &settings;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // The entry's centre is (62, 62) of its highlight picture (124 x 132).
+        Object& entry = look::node(w, entries[i].name, menuBar.object(), {0.5f, 0.5f},
+                                   {-304.0f + 152.0f * float(i), 0}, {124, 132}, {0.5f, 70.0f / 132.0f});
+        Image& highlight = entry.add<Image>();
+        highlight.setSprite("ui/menu_highlight");
+        highlight.setEnabled(int(i) == kHomeEntry);
+        Button& b = entry.add<Button>();
+        b.setTransition(engine::Transition::None);
+        Image& hit = look::image(w, "Hit", entry, "", {0.5f, 70.0f / 132.0f}, {0, 0}, {148, 120});
+        hit.setColor(Color::clear());
+        look::image(w, "Icon", entry, entries[i].icon, {0.5f, 70.0f / 132.0f}, {0, 0}, {64, 64}).setRaycastTarget(false);
+        menu.MenuOptions[i] = &b;
+        highlights.bottomMenu.push_back(&entry);
+    }
+    look::bind(play, [m = engine::Ref<ManuContoller>(&menu)] {
+        if (ManuContoller* c = m.get()) c->Playbuttonfunc();
+    });
+
+    Object& footerObject = w.createObject("Footer");
+    FooterHandler& footer = footerObject.add<FooterHandler>();
+    engine::Ref<FooterHandler> footerRef(&footer);
+    auto footerAction = [footerRef](void (FooterHandler::*op)()) {
+        return [footerRef, op] {
+            if (FooterHandler* f = footerRef.get()) (f->*op)();
+        };
+    };
+    look::bind(look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 128}, {88, 88}),
+               footerAction(&FooterHandler::OnClickBrellixLogoBtn));
+    look::bind(look::roundButton(w, "Instructions", canvasObject, look::kYellow, "ui/icon_info", {1.0f, 0.0f},
+                                 {-72, 128}, 0.85f),
+               footerAction(&FooterHandler::OnClickHelpBtn));
+
+    // The instructions panel over a backdrop that keeps the screen behind from reacting.
+    Object& panelRoot = look::stretched(w, "InstructionPanel", canvasObject);
+    panelRoot.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.6f));
+    {
+        Object& panel = look::node(w, "Panel", panelRoot, {0.5f, 0.5f}, {0, 10}, {720, 440});
+        Image& img = panel.add<Image>();
+        img.setSprite("ui/panel");
+        img.setType(engine::ImageType::Sliced);
+        look::label(w, "Title", panel, "HOW TO PLAY", look::kBold, 44, look::kInk, {0.5f, 1.0f}, {0, -62}, {600, 60});
+        Text& body = look::label(w, "Body", panel,
+                                 "Tap to flip your runner between the top and the bottom of the track. "
+                                 "Dodge the spikes, collect the coins and run as far as you can.\n"
+                                 "Coins buy new runners in the character shop.",
+                                 look::kRegular, 28, look::kInk, {0.5f, 0.5f}, {0, 20}, {620, 190});
+        body.setWrap(true);
+        look::bind(look::roundButton(w, "Back", panel, look::kPink, "ui/icon_back", {0.5f, 0.0f}, {-250, 92}, 0.8f),
+                   footerAction(&FooterHandler::OnClickBackButton));
+        look::bind(look::primaryButton(w, "Intro", panel, look::kGrapeButton, "", "INTRO", {0.5f, 0.0f}, {10, 92}, 0.6f),
+                   footerAction(&FooterHandler::OnClickToSwithch));
+        look::bind(look::primaryButton(w, "Restart", panel, look::kMint, "ui/icon_home", "HOME", {0.5f, 0.0f},
+                                       {210, 92}, 0.6f),
+                   footerAction(&FooterHandler::OnClickStreeingBtn));
+    }
+    panelRoot.setActive(false);
+    footer.gameInstructionPanel = &panelRoot;
+
+    // Loads the save (or makes it) before the first run can start.
+    w.createObject("AvatarUnlock").add<ChcekObjectLockOrUnlock>();
+    // The banner goes into the bottom strip, which the layout leaves free.
+    w.createObject("AdMobController").add<GoogleAdMobController>();
+
+    // The popups open on their own canvas, above the home screen, over a shared overlay.
+    Object& popupObject = w.createObject("PopupCanvas");
+    look::screenCanvas(w, popupObject, 100, nullptr);
+    ApplicationPopupManager& popups = popupObject.add<ApplicationPopupManager>();
+    Object& overlay = look::stretched(w, "Overlay", popupObject);
+    overlay.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.6f));
+    overlay.setActive(false);
+    popups.img_Overlay = &overlay;
+}
+
+}  // namespace
+
+void installHome(World& world) { world.addScene(kHomeScene, "Home", build); }
+
+}  // namespace content
