@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/log.h"
 
@@ -43,10 +44,13 @@ MixerAudio::~MixerAudio() {
 Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
     auto it = chunks_.find(clip.path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* c = clip.path.empty() ? nullptr : Mix_LoadWAV(clip.path.c_str());
+    std::error_code ec;
+    const bool exists = !clip.path.empty() && std::filesystem::is_regular_file(clip.path, ec);
+    Mix_Chunk* c = exists ? Mix_LoadWAV(clip.path.c_str()) : nullptr;
     if (!c)
         Log::error("Cannot load the sound " + clip.name +
-                   (clip.path.empty() ? ": it has no file" : " from " + clip.path + ": " + Mix_GetError()));
+                   (clip.path.empty() ? ": it has no file"
+                                      : " from " + clip.path + ": " + (exists ? Mix_GetError() : "the file is missing")));
     chunks_.emplace(clip.path, c);
     return c;
 }

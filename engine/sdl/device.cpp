@@ -37,7 +37,9 @@ DesktopDevice::~DesktopDevice() {
 
 void DesktopDevice::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        Log::error("Refusing to open a link that is not a web address: " + url);
+        std::string shown;  // one log line, whatever the address holds
+        for (unsigned char c : url.substr(0, 200)) shown += c < 0x20 || c == 0x7f ? '?' : char(c);
+        Log::error("Refusing to open a link that is not a web address: " + shown);
         return;
     }
     opener_(url);
