@@ -16,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "engine/sdl/desktop.h"
 #include "engine/sdl/screenshot.h"
 
 namespace fs = std::filesystem;
@@ -217,6 +218,27 @@ TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
     EXPECT_COLOR(200, 10, kBlue);   // in the bar, outside the disc
     EXPECT_COLOR(240, 100, kBlue);  // in the disc, outside the bar
     EXPECT_COLOR(20, 20, kBlue);    // in neither
+}
+
+TEST_F(Paint, AShakeMovesTheWorldButNotTheUI) {
+    sprite("half", {-1, 0, 0});  // red 50..100, blue 100..150
+    image("Panel", overlay(), {100, 0}, {40, 40}, {0, 1, 0, 1});  // green around (300, 100)
+    w.frame(0.01f);
+    DrawList list;
+    buildDrawList(w, list);
+    painter->draw(list, {30, 0});
+    w.endFrame();
+    EXPECT_COLOR(115, 100, kRed);
+    EXPECT_COLOR(60, 100, kBackground);
+    EXPECT_COLOR(300, 100, (SDL_Color{0, 255, 0, 255}));
+    EXPECT_COLOR(330, 100, kBackground);
+
+    sdl::CameraShake shake;
+    shake.start(10.0, 8.0f, 0.3);
+    EXPECT_GT(glm::length(shake.offset(10.01)), 0.0f);
+    EXPECT_LE(glm::length(shake.offset(10.01)), 8.0f * 1.5f);
+    EXPECT_LT(glm::length(shake.offset(10.29)), glm::length(glm::vec2(8.0f)) * 0.1f);  // it dies down
+    EXPECT_EQ(shake.offset(10.31), glm::vec2(0.0f));
 }
 
 TEST_F(Paint, GroupOpacityBlendsWithWhatIsBehind) {
