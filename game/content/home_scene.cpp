@@ -167,7 +167,7 @@ void build(World& w) {
         img.setSprite("ui/footer_bar");
         img.setRaycastTarget(false);
     }
-    Image& menuBar = look::image(w, "MenuBar", canvasObject, "ui/menu_bar", {0.5f, 0.0f}, fromBottom(640, 592), {760, 124});
+    Image& menuBar = look::image(w, "MenuBar", canvasObject, "ui/menu_bar", {0.5f, 0.0f}, fromBottom(640, 582), {760, 124});
     menuBar.setRaycastTarget(false);
     const std::array<MenuEntry, 5> entries{{{"SpinWheel", "ui/icon_wheel"},
                                             {"Characters", "ui/icon_character"},
@@ -187,7 +187,8 @@ void build(World& w) {
         highlight.setEnabled(int(i) == kHomeEntry);
         Button& b = entry.add<Button>();
         b.setTransition(engine::Transition::None);
-        Image& hit = look::image(w, "Hit", entry, "", {0.5f, 70.0f / 132.0f}, {0, 0}, {148, 120});
+        look::clickSound(b);
+        Image& hit = look::image(w, "Hit", entry, "", {0.5f, 70.0f / 132.0f}, {0, 0}, {140, 120});
         hit.setColor(Color::clear());
         look::image(w, "Icon", entry, entries[i].icon, {0.5f, 70.0f / 132.0f}, {0, 0}, {64, 64}).setRaycastTarget(false);
         menu.MenuOptions[i] = &b;
@@ -205,10 +206,10 @@ void build(World& w) {
             if (FooterHandler* f = footerRef.get()) (f->*op)();
         };
     };
-    look::bind(look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 128}, {88, 88}),
+    look::bind(look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 138}, {88, 88}),
                footerAction(&FooterHandler::OnClickBrellixLogoBtn));
     look::bind(look::roundButton(w, "Instructions", canvasObject, look::kYellow, "ui/icon_info", {1.0f, 0.0f},
-                                 {-72, 128}, 0.85f),
+                                 {-72, 138}, 0.85f),
                footerAction(&FooterHandler::OnClickHelpBtn));
 
     // The instructions panel over a backdrop that keeps the screen behind from reacting.

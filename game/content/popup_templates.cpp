@@ -182,7 +182,7 @@ Button& spriteButton(World& w, const std::string& name, Object& parent, const st
     auto& feel = o.add<ButtonFace>();
     feel.button = &b;
     feel.face = face.get<UIRect>();
-    b.onClick().addPersistentListener(playClick);
+    look::clickSound(b);
     faceOut = &face;
     return b;
 }
@@ -339,7 +339,7 @@ Object& buildCharacterSelection(World& w) {
         back.setSprite(kDisc);
         back.setColor(look::kCreamShade);
         Button& b = preview.add<Button>();
-        b.onClick().addPersistentListener(playClick);
+        look::clickSound(b);
         look::image(w, "Runner", preview, "run/runner_" + std::to_string(i) + "_idle_0", {0.5f, 0.5f}, {0, 2},
                     {42, 48})
             .setRaycastTarget(false);
@@ -552,6 +552,8 @@ Button& pictureButton(World& w, const std::string& name, Object& parent, const s
     image(w, "Picture", *face, sprite, {0.5f, 0.5f}, {0, 0}, size).setRaycastTarget(false);
     return b;
 }
+
+void clickSound(Button& b) { b.onClick().addPersistentListener(playClick); }
 
 void bind(Button& b, std::function<void()> action) { b.onClick().addPersistentListener(std::move(action)); }
 

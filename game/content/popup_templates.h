@@ -102,6 +102,9 @@ engine::Text* caption(engine::Button& b);
 engine::Button& pictureButton(engine::World& w, const std::string& name, engine::Object& parent,
                               const std::string& sprite, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
 
+// Plays the click effect on every click of the button (when sound is on).
+void clickSound(engine::Button& b);
+
 // Binds a scene action to a button: a persistent listener, as a scene sets it up.
 void bind(engine::Button& b, std::function<void()> action);
 
