@@ -1,0 +1,304 @@
+// The popup templates as the home screen opens them: the settings switches, version line, links
+// and close; the character selection's pages wired to their runners, previews and arrows that
+// change the showcase, buying and choosing runners; the showcase models' idle.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/device.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/animation.h"
+#include "engine/render/render_system.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/locate.h"
+#include "engine/ui/pager.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/content.h"
+#include "game/content/home_scene.h"
+#include "game/content/popup_templates.h"
+#include "game/content/preloader_scene.h"
+#include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/CharacterSelectionPopup.h"
+#include "game/frontend/SettingPopup.h"
+#include "game/frontend/game_settings.h"
+#include "game/progress/SelectPlayerOnClick.h"
+#include "game/progress/data_encription_decription.h"
+#include "game/progress/game_data.h"
+#include "game/services/scripted_clients.h"
+#include "game/services/service_clients.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PopupsTest : public ::testing::Test {
+protected:
+    static constexpr float kDt = 0.05f;
+
+    PopupsTest() {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        dir = fs::temp_directory_path() / ("vr-popups-" + std::to_string(::getpid()) + "-" + test);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        DataEncriptionDecription::SetPersistentDataPath(dir.string());
+        w.setPrefs(&prefs);
+        w.setDevice(&device);
+        device.setVersion("2.7.1");
+        frontend::GameSettings s;
+        s.facebookAddress = "https://facebook.test/maker";
+        s.youtubeAddress = "https://youtube.test/@maker";
+        s.storeAddress = "https://store.test";
+        s.packageId = "com.maker.game";
+        frontend::GameSettingsHolder::install(w, s);
+        services::ServiceSettings svc;
+        svc.playService.leaderboard_vantor_run = "CgkIaaaaaaaaEAIQAw";
+        auto games = std::make_unique<services::ScriptedGamesClient>(w.dispatch());
+        this->games = games.get();
+        services::ServiceClients::install(w, svc, std::make_unique<services::ScriptedAdClient>(w.dispatch()),
+                                          std::move(games));
+        engine::UISystem::of(w);
+        engine::TransformTweens::of(w);
+        engine::AnimatorSystem::of(w);
+        engine::AudioSystem::of(w).library().add({"music_loop", 16.0f});
+        engine::AudioSystem::of(w).library().add({"click", 0.1f});
+        engine::RenderSystem& render = engine::RenderSystem::of(w);
+        render.sprites().scanFolder(std::string(VR_SOURCE_DIR) + "/assets/sprites");
+        render.fonts().add("Quicksand-Bold", "Quicksand-Bold.ttf");
+        render.fonts().add("Quicksand-Regular", "Quicksand-Regular.ttf");
+        content::installPreloader(w);
+        content::installHome(w);
+        content::installPopups(w);
+        w.loadScene(content::kPreloaderScene);
+        for (int i = 0; i < 100 && w.activeScene().buildIndex != content::kHomeScene; ++i) frames();
+        frames(2);
+    }
+    ~PopupsTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) w.step(kDt);
+    }
+    void tap(const std::string& name) {
+        const std::optional<glm::vec2> p = engine::locateOnScreen(w, name);
+        ASSERT_TRUE(p) << name << " is not on screen";
+        w.input().pointerMove(*p);
+        w.input().pointerPress(*p);
+        frames();
+        w.input().pointerRelease(*p);
+        frames();
+    }
+    engine::Object& open(PopupType type) {
+        ApplicationPopupManager::instance->ShowPopup(type);
+        frames(8);  // grown
+        return *ApplicationPopupManager::instance->currentPopupPrefab;
+    }
+    static std::string toggleSprite(engine::Toggle* t) {
+        return static_cast<engine::Image*>(t->targetGraphic())->sprite();
+    }
+    std::string shownModel() {
+        auto* popup = ApplicationPopupManager::instance->currentPopupPrefab->get<CharacterSelectionPopup>();
+        return popup->showcasecharacter ? popup->showcasecharacter->name() : "";
+    }
+    SelectPlayerOnClick& runnerButton(int runner) {
+        engine::Object* page = w.find("Page" + std::to_string(runner + 1));
+        return *page->findChild("Button")->get<SelectPlayerOnClick>();
+    }
+
+    fs::path dir;
+    engine::PrefStore prefs;
+    engine::RecordingDevice device{"", ""};
+    engine::World w;
+    services::ScriptedGamesClient* games = nullptr;
+};
+
+TEST_F(PopupsTest, SettingsShowsTheStoredSwitchesTheVersionAndGrowsIn) {
+    prefs.setInt("IsSoundOn", 0);
+    prefs.setInt("IsVibrationOn", 2);  // anything but 1 is off
+    ApplicationPopupManager::instance->ShowPopup(PopupType::SETTING);
+    engine::Object& popup = *ApplicationPopupManager::instance->currentPopupPrefab;
+    EXPECT_LT(popup.transform().localScale().x, 1.0f);
+    frames(8);
+    EXPECT_FLOAT_EQ(popup.transform().localScale().x, 1.0f);
+    SettingPopup& s = *popup.get<SettingPopup>();
+    EXPECT_EQ(toggleSprite(s.musicToggle.get()), "ui/toggle_on");
+    EXPECT_EQ(toggleSprite(s.soundToggle.get()), "ui/toggle_off");
+    EXPECT_EQ(toggleSprite(s.vibrationToggle.get()), "ui/toggle_off");
+    EXPECT_EQ(s.buildVersionTxt->text(), "Version : 2.7.1");
+    EXPECT_EQ(device.vibrations, 0);
+}
+
+TEST_F(PopupsTest, SettingsTogglesFlipTheirSwitchWhenTapped) {
+    struct Case {
+        const char* toggle;
+        const char* key;
+    };
+    open(PopupType::SETTING);
+    for (const Case& c : {Case{"MusicToggle", "IsMusicOn"}, Case{"SoundToggle", "IsSoundOn"},
+                          Case{"VibrationToggle", "IsVibrationOn"}}) {
+        engine::Toggle* t = w.find(c.toggle)->get<engine::Toggle>();
+        ASSERT_EQ(prefs.getInt(c.key), 1) << c.toggle;
+        tap(c.toggle);
+        EXPECT_EQ(prefs.getInt(c.key), 0) << c.toggle;
+        EXPECT_EQ(toggleSprite(t), "ui/toggle_off") << c.toggle;
+        tap(c.toggle);
+        EXPECT_EQ(prefs.getInt(c.key), 1) << c.toggle;
+        EXPECT_EQ(toggleSprite(t), "ui/toggle_on") << c.toggle;
+    }
+    EXPECT_EQ(device.vibrations, 1);  // turned on once
+}
+
+TEST_F(PopupsTest, SettingsButtonsOpenTheirPagesAndTheLeaderboardAndCloseHidesTheOverlay) {
+    struct Case {
+        const char* button;
+        const char* url;
+    };
+    open(PopupType::SETTING);
+    for (const Case& c : {Case{"Facebook", "https://facebook.test/maker"}, Case{"YouTube", "https://youtube.test/@maker"},
+                          Case{"RateUs", "https://store.test/store/apps/details?id=com.maker.game"}}) {
+        tap(std::string("Settings_Popup/") + c.button);
+        ASSERT_FALSE(device.openedUrls.empty()) << c.button;
+        EXPECT_EQ(device.openedUrls.back(), c.url) << c.button;
+    }
+    games->signedIn = true;
+    tap("Settings_Popup/LeaderBoard");
+    EXPECT_EQ(games->leaderboardsShown, std::vector<std::string>{"CgkIaaaaaaaaEAIQAw"});
+
+    tap("Settings_Popup/Close");
+    frames();
+    EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
+    EXPECT_FALSE(w.find("Settings_Popup"));
+    EXPECT_TRUE(open(PopupType::SETTING).get<SettingPopup>());  // a fresh copy
+}
+
+TEST_F(PopupsTest, CharacterPagesStandForRunnersZeroToNineWithTheirLooks) {
+    engine::Object& popupObject = open(PopupType::PLAYER_SELECTION);
+    CharacterSelectionPopup& popup = *popupObject.get<CharacterSelectionPopup>();
+    ASSERT_TRUE(popup.pagedRect);
+    ASSERT_EQ(popup.pagedRect->pageCount(), content::kRunnerCount);
+    ASSERT_EQ(popup.pagedRect->previews.size(), size_t(content::kRunnerCount));
+    ASSERT_EQ(popup.showcaseCharacter.size(), size_t(content::kRunnerCount));
+    // A fresh record: runner 0 owned, 1 and 2 free, the others too dear.
+    const char* captions[] = {"Select", "Unlock", "Unlock", "500", "650", "800", "920", "1000", "1200", "1500"};
+    for (int i = 0; i < content::kRunnerCount; ++i) {
+        SelectPlayerOnClick& b = runnerButton(i);
+        EXPECT_EQ(b.buttonID, i);
+        EXPECT_EQ(popup.pagedRect->pages[size_t(i)]->object().name(), "Page" + std::to_string(i + 1));
+        ASSERT_TRUE(b.money && b.lockIcon && b.selectedPlayerButtonText && b.button) << i;
+        EXPECT_EQ(b.selectedPlayerButtonText->text(), captions[i]) << i;
+        EXPECT_EQ(b.button->interactable(), i < 3) << i;
+        EXPECT_EQ(b.lockIcon->activeSelf(), i != 0) << i;
+        EXPECT_TRUE(popup.showcaseCharacter[size_t(i)]) << i;
+    }
+    EXPECT_EQ(w.find("Page1")->findChild("Card/State")->get<engine::Text>()->text(), "SELECTED");
+    EXPECT_EQ(w.find("Page3")->findChild("Card/Price")->get<engine::Text>()->text(), "FREE");
+    EXPECT_EQ(w.find("Page10")->findChild("Card/Price")->get<engine::Text>()->text(), "1,500");
+}
+
+TEST_F(PopupsTest, PreviewsAndArrowsChangeThePageAndTheShowcase) {
+    engine::Object& popupObject = open(PopupType::PLAYER_SELECTION);
+    CharacterSelectionPopup& popup = *popupObject.get<CharacterSelectionPopup>();
+    EXPECT_EQ(shownModel(), "Showcase_0");
+    EXPECT_EQ(popup.showcasecharacter->parent(), popup.characterParent.get());
+    const glm::vec3 local = popup.showcasecharacter->transform().localPosition();
+    EXPECT_FLOAT_EQ(local.x, -0.5f);
+    EXPECT_FLOAT_EQ(local.y, -33.3f);
+
+    tap("Preview7");
+    frames(8);
+    EXPECT_EQ(popup.pagedRect->currentPage(), 7);
+    EXPECT_EQ(shownModel(), "Showcase_6");
+    EXPECT_EQ(w.find("Preview7")->findChild("Dot")->get<engine::Image>()->sprite(), "ui/dot_on");
+    EXPECT_EQ(w.find("Preview1")->findChild("Dot")->get<engine::Image>()->sprite(), "ui/dot_off");
+    tap("Next");
+    frames(8);
+    EXPECT_EQ(popup.pagedRect->currentPage(), 8);
+    EXPECT_EQ(shownModel(), "Showcase_7");
+    tap("Previous");
+    tap("Previous");
+    frames(8);
+    EXPECT_EQ(shownModel(), "Showcase_5");
+    EXPECT_EQ(popup.characterParent->transform().childCount(), 1u);  // one model at a time
+}
+
+TEST_F(PopupsTest, BuyingARunnerWithEnoughCoinsChoosesItAndSavesIt) {
+    GameData::gameInfo->Coins(650);
+    open(PopupType::PLAYER_SELECTION);
+    tap("Preview5");
+    frames(8);
+    tap("Page5/Button");
+    ASSERT_TRUE(GameData::gameInfo);
+    EXPECT_EQ(GameData::gameInfo->Coins(), 0);
+    EXPECT_EQ(GameData::gameInfo->savedSelectedPlayer(), 4);
+    EXPECT_TRUE(GameData::gameInfo->CheckIsCharacterAlreadyUnlocked(4));
+    EXPECT_EQ(runnerButton(4).selectedPlayerButtonText->text(), "Select");
+    frames();
+    EXPECT_EQ(w.find("Page5")->findChild("Card/State")->get<engine::Text>()->text(), "SELECTED");
+    EXPECT_EQ(w.find("Page5")->findChild("Card")->get<engine::Image>()->sprite(), "ui/card_selected");
+    EXPECT_EQ(w.find("Page1")->findChild("Card/State")->get<engine::Text>()->text(), "OWNED");
+    const GameData bought = *GameData::gameInfo;
+    GameData::gameInfo->Coins(12345);
+    ASSERT_TRUE(DataEncriptionDecription().DataDecription());  // the file holds the purchase
+    EXPECT_EQ(*GameData::gameInfo, bought);
+
+    // Too dear: the button cannot be pressed and nothing changes.
+    GameData::gameInfo->Coins(100);
+    tap("Preview10");
+    frames(8);
+    tap("Page10/Button");
+    EXPECT_EQ(GameData::gameInfo->Coins(), 100);
+    EXPECT_EQ(GameData::gameInfo->savedSelectedPlayer(), 4);
+
+    tap("CharacterSelection_Popup/Close");
+    frames();
+    EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
+    EXPECT_FALSE(w.find("CharacterSelection_Popup"));
+    EXPECT_FALSE(w.find("Showcase_9"));
+    EXPECT_TRUE(w.find("Showcase_4"));  // the home screen's own model shows the new choice
+}
+
+TEST_F(PopupsTest, ShowcaseModelsIdleOnTheirTwoFramesAndBreathe) {
+    engine::LogCapture cap;
+    for (int runner = 0; runner < content::kRunnerCount; ++runner) {
+        engine::Object* model = w.instantiate(content::showcaseTemplatePath(runner));
+        ASSERT_TRUE(model) << runner;
+        engine::Image* body = model->findChild("Body")->get<engine::Image>();
+        const std::string frame = "run/runner_" + std::to_string(runner) + "_idle_";
+        frames();
+        EXPECT_EQ(body->sprite(), frame + "0");
+        frames(10);  // 0.55 s
+        EXPECT_EQ(body->sprite(), frame + "1");
+        const glm::vec3 scale = body->transform().localScale();
+        EXPECT_GT(scale.y, 1.0f);
+        EXPECT_LE(scale.y, 1.03f);
+        frames(10);
+        EXPECT_EQ(body->sprite(), frame + "0");
+        model->destroy();
+    }
+    for (const engine::LogLine& l : cap.lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
+}
+
+TEST_F(PopupsTest, EveryPictureAndFontThePopupsNameExists) {
+    engine::LogCapture cap;
+    open(PopupType::SETTING).get<SettingPopup>()->OnClickClose();
+    frames();
+    open(PopupType::PLAYER_SELECTION);
+    for (int i = 0; i < content::kRunnerCount; ++i) {
+        tap("Next");
+        frames(6);
+    }
+    for (const engine::LogLine& l : cap.lines()) EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
+}
+
+}  // namespace
