@@ -113,6 +113,11 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) 
             Log::info(std::string("No game controllers: ") + SDL_GetError());
         }
     };
+    hooks.redraw = [this](World& w) {
+        buildDrawList(w, list_);
+        painter_->draw(list_);
+        SDL_RenderPresent(window_->renderer());
+    };
     hooks.toggleFullscreen = [this] { window_->toggleFullscreen(); };
     hooks.resized = [this, &world, &self] { syncScreen(world, self); };
     hooks.other = [this](const SDL_Event& e) { device_->handleEvent(e); };

@@ -62,6 +62,10 @@ void FrameLoop::handle(const SDL_Event& e) {
     }
     if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && hooks_.resized) hooks_.resized();
+        // Paused but seen (behind another window): show the frame again without moving on.
+        if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+            lifecycle_.paused() && frames_ > 0 && hooks_.redraw)
+            hooks_.redraw(world_);
         return;
     }
     switch (mapper_.handle(e, world_.input())) {

@@ -54,6 +54,7 @@ struct LoopHooks {
     std::function<void(bool paused)> pausedChanged;      // after the world's sound paused or resumed
     std::function<void()> toggleFullscreen;
     std::function<void()> resized;                       // the window's size changed
+    std::function<void(World&)> redraw;                  // draw and show the frame as it is (paused)
     std::function<void(const SDL_Event&)> other;         // controllers and the like
 };
 

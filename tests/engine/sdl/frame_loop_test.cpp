@@ -40,6 +40,7 @@ struct Loop : ::testing::Test {
         };
         h.present = [this] { calls.push_back("present"); };
         h.pausedChanged = [this](bool p) { calls.push_back(p ? "paused" : "resumed"); };
+        h.redraw = [this](engine::World&) { calls.push_back("redraw"); };
         return h;
     }
 };
@@ -84,6 +85,10 @@ TEST_F(Loop, PausesInTheBackgroundAndGoesOnWhereItWas) {
         EXPECT_EQ(w.time().frameCount, framesBefore);
         EXPECT_EQ(calls.size(), drawsBefore + 1);  // only "paused": nothing drawn
         EXPECT_EQ(calls.back(), "paused");
+        // Uncovered while paused: the same frame is shown again, and time still stands.
+        loop.handle(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+        EXPECT_EQ(calls.back(), "redraw");
+        EXPECT_EQ(w.time().frameCount, framesBefore);
 
         loop.handle(c.back);
         EXPECT_FALSE(loop.paused());
