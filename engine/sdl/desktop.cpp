@@ -17,6 +17,12 @@ namespace engine::sdl {
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
 
+std::string spriteCacheFolder() {
+    if (const char* x = SDL_getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/vantor-run/sprites";
+    if (const char* h = SDL_getenv("HOME"); h && *h) return std::string(h) + "/.cache/vantor-run/sprites";
+    return {};
+}
+
 void CameraShake::start(double now, float pixels, double seconds) {
     from_ = now;
     until_ = now + seconds;
@@ -50,6 +56,7 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     if (!d->window_) return nullptr;
     if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
+    d->painter_->textures().setCacheFolder(spriteCacheFolder());
     Log::info("Window open with the " + d->window_->rendererName() + " renderer" +
               (d->window_->vsync() ? ", vsync on." : ", vsync off."));
     return d;
@@ -101,6 +108,7 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) 
     hooks.capture = [this](const std::string& file) { return savePng(window_->renderer(), file); };
     hooks.present = [this, &firstPresent, &world] {
         SDL_RenderPresent(window_->renderer());
+        painter_->textures().flushCache();  // one picture a frame, after it is shown
         if (!firstPresent) return;
         firstPresent = false;
         Log::info("First frame presented.");
@@ -112,6 +120,7 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) 
         } else {
             Log::info(std::string("No game controllers: ") + SDL_GetError());
         }
+        painter_->textures().pruneCache(128u << 20, 64u << 20);
     };
     hooks.redraw = [this](World& w) {
         buildDrawList(w, list_);

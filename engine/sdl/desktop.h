@@ -27,6 +27,9 @@ namespace engine::sdl {
 
 // The font the painter falls back on: DejaVu Sans from the assets' fonts folder.
 std::string fallbackFontPath(const std::string& assetsDir);
+// Where the window build keeps rasterised sprites: $XDG_CACHE_HOME/vantor-run/sprites or
+// ~/.cache/vantor-run/sprites.
+std::string spriteCacheFolder();
 
 // A short camera shake (the desktop's stand-in for vibration): a decaying wobble of the world, not
 // of the UI, in screen pixels.

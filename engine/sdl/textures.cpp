@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -35,9 +38,74 @@ bool isBlank(SDL_Surface* s) {
     return blank;
 }
 
+uint64_t fnv1a(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 }  // namespace
 
-TextureCache::~TextureCache() { clear(); }
+TextureCache::~TextureCache() {
+    clear();
+    for (Pending& p : toCache_) SDL_FreeSurface(p.surface);
+}
+
+std::string TextureCache::cacheFile(const std::string& svg, int w, int h) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto size = fs::file_size(svg, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(svg, ec);
+    if (ec) return {};
+    const std::string key = svg + "|" + std::to_string(size) + "|" +
+                            std::to_string(time.time_since_epoch().count()) + "|" + std::to_string(w) + "x" +
+                            std::to_string(h);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.bmp", static_cast<unsigned long long>(fnv1a(key)));
+    return (fs::path(cacheFolder_) / name).string();
+}
+
+bool TextureCache::flushCache() {
+    if (toCache_.empty()) return false;
+    Pending p = toCache_.front();
+    toCache_.pop_front();
+    if (!cacheFailed_) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(cacheFolder_, ec);
+        // Written whole under another name, then renamed: a reader never sees half a picture.
+        const std::string tmp = p.file + ".part";
+        if (ec || SDL_SaveBMP(p.surface, tmp.c_str()) != 0) {
+            cacheFailed_ = true;
+            Log::info("Sprite pictures are not kept between runs: cannot write to " + cacheFolder_ + ".");
+        } else {
+            fs::rename(tmp, p.file, ec);
+            if (ec) fs::remove(tmp, ec);
+        }
+    }
+    SDL_FreeSurface(p.surface);
+    return true;
+}
+
+void TextureCache::pruneCache(uintmax_t maxBytes, uintmax_t keepBytes) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(cacheFolder_, ec)) {
+        if (!e.is_regular_file(ec) || e.path().extension() != ".bmp") continue;
+        total += e.file_size(ec);
+        files.emplace_back(e.last_write_time(ec), e.path());
+    }
+    if (total <= maxBytes) return;
+    std::sort(files.begin(), files.end());
+    for (const auto& [t, f] : files) {
+        if (total <= keepBytes) break;
+        const uintmax_t n = fs::file_size(f, ec);
+        if (fs::remove(f, ec)) total -= n;
+    }
+}
 
 void TextureCache::clear() {
     for (auto& [name, e] : entries_)
@@ -66,7 +134,23 @@ SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::stri
         }
         const int w = std::max(1, int(std::lround(sprite.pixelSize.x * scale)));
         const int h = std::max(1, int(std::lround(sprite.pixelSize.y * scale)));
-        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        const std::string cached = cacheFolder_.empty() ? std::string() : cacheFile(sprite.path, w, h);
+        if (!cached.empty()) {
+            if (SDL_Surface* c = SDL_LoadBMP(cached.c_str())) {
+                if (c->w == w && c->h == h && c->format->Amask) {
+                    surface = c;
+                } else {
+                    SDL_FreeSurface(c);
+                }
+            }
+        }
+        if (!surface) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            if (surface && !cached.empty() && !isBlank(surface)) {
+                surface->refcount++;  // kept until written
+                toCache_.push_back({cached, surface});
+            }
+        }
         SDL_RWclose(rw);
     } else {
         surface = IMG_Load(sprite.path.c_str());

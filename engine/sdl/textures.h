@@ -3,8 +3,14 @@
 // stay crisp at any window size) and again, larger, when a sprite is drawn bigger than its texture.
 // A missing or broken file writes one error line and gets no texture: the painter then draws a
 // plain placeholder.
+//
+// Rasterising a big SVG takes tens of milliseconds, so the window build keeps the pictures in a
+// cache folder between runs (one BMP per file, size and date of the SVG, and raster size). Pictures
+// are written later, one per flushCache() call, so drawing a frame never waits for the disk; a
+// cache file that does not read back as expected is ignored and written again.
 #include <SDL2/SDL.h>
 
+#include <deque>
 #include <glm/glm.hpp>
 #include <string>
 #include <unordered_map>
@@ -29,16 +35,32 @@ public:
     // The raster scale a drawn scale asks for: quarter steps, at most 4 and 4096 pixels a side.
     static float rasterScale(float scale, glm::vec2 pixelSize);
 
+    // Empty (the default): no cache. The folder is made when the first picture is written.
+    void setCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+    // Writes one rasterised picture that waits for the cache; false when none waits.
+    bool flushCache();
+    size_t waitingForCache() const { return toCache_.size(); }
+    // Shrinks the cache folder to `keepBytes`, oldest pictures first, when it holds over `maxBytes`.
+    void pruneCache(uintmax_t maxBytes, uintmax_t keepBytes) const;
+
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         float scale = 0.0f;
         bool failed = false;
     };
+    struct Pending {
+        std::string file;
+        SDL_Surface* surface;
+    };
     SDL_Texture* load(const SpriteInfo& sprite, float scale, std::string& error);
+    std::string cacheFile(const std::string& svg, int w, int h) const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> entries_;
+    std::string cacheFolder_;
+    std::deque<Pending> toCache_;
+    bool cacheFailed_ = false;
 };
 
 }  // namespace engine::sdl

@@ -328,3 +328,79 @@ TEST(TextLayout, LinesBreakAndAlignInTheirBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteCache, RasterisedPicturesAreKeptBetweenRunsAndBadOnesAreIgnored) {
+    std::string error;
+    auto target = sdl::OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    const fs::path cache = spriteDir() / "cache";
+    fs::remove_all(cache);
+    const fs::path svg = spriteDir() / "cached.svg";
+    std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#FF0000"/></svg>)";
+    SpriteInfo info{"cached", svg.string(), {40, 20}, 100, {0.5f, 0.5f}, {}};
+    // Draws the sprite's texture over the whole surface and reads its middle.
+    auto middle = [&](sdl::TextureCache& c) {
+        SDL_Texture* t = c.get(info, 1.0f);
+        if (!t) return SDL_Color{0, 0, 0, 0};
+        SDL_RenderCopy(target->renderer(), t, nullptr, nullptr);
+        SDL_Surface* s = target->surface();
+        SDL_Color col;
+        SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[32 * (s->pitch / 4) + 32], s->format, &col.r, &col.g, &col.b, &col.a);
+        return col;
+    };
+    {
+        sdl::TextureCache first(target->renderer());
+        first.setCacheFolder(cache.string());
+        EXPECT_EQ(middle(first).r, 255);
+        EXPECT_EQ(first.waitingForCache(), 1u);
+        EXPECT_TRUE(first.flushCache());
+        EXPECT_FALSE(first.flushCache());
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(cache)) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    // Replace the kept picture by a green one of the same size: the next run must show green.
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+    ASSERT_EQ(SDL_SaveBMP(green, files[0].c_str()), 0);
+    SDL_FreeSurface(green);
+    {
+        sdl::TextureCache second(target->renderer());
+        second.setCacheFolder(cache.string());
+        const SDL_Color c = middle(second);
+        EXPECT_EQ(c.g, 255);
+        EXPECT_EQ(c.r, 0);
+        EXPECT_EQ(second.waitingForCache(), 0u);
+    }
+    // A broken cache file is ignored: the SVG is rasterised again and the file written anew.
+    std::ofstream(files[0], std::ios::trunc) << "BM broken";
+    {
+        LogCapture cap;
+        sdl::TextureCache third(target->renderer());
+        third.setCacheFolder(cache.string());
+        EXPECT_EQ(middle(third).r, 255);
+        EXPECT_TRUE(third.flushCache());
+        EXPECT_TRUE(cap.lines().empty());
+    }
+    // A cache folder that cannot be written costs one line and nothing else.
+    std::ofstream(spriteDir() / "not-a-folder") << "x";
+    {
+        LogCapture cap;
+        sdl::TextureCache fourth(target->renderer());
+        fourth.setCacheFolder((spriteDir() / "not-a-folder" / "cache").string());
+        EXPECT_EQ(middle(fourth).r, 255);
+        fourth.get({"other", (spriteDir() / "half.svg").string(), {100, 50}, 100, {0.5f, 0.5f}, {}}, 1.0f);
+        while (fourth.flushCache()) {
+        }
+        EXPECT_EQ(cap.lines().size(), 1u);
+    }
+    // Pruning drops the oldest pictures first.
+    sdl::TextureCache pruner(target->renderer());
+    pruner.setCacheFolder(cache.string());
+    pruner.pruneCache(10, 0);
+    EXPECT_TRUE(fs::is_empty(cache));
+}
+
+}  // namespace
