@@ -96,12 +96,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::string defaultData = desktop ? engine::sdl::prefPath() : std::string();
-    if (defaultData.empty()) defaultData = engine::defaultPersistentDataPath();
+    std::string dataDir = opt.dataDir;
+    if (dataDir.empty() && desktop) dataDir = engine::sdl::prefPath();  // SDL's per-user folder
 #else
-    const std::string defaultData = engine::defaultPersistentDataPath();
+    std::string dataDir = opt.dataDir;
 #endif
-    std::string dataDir = opt.dataDir.empty() ? defaultData : opt.dataDir;
+    if (dataDir.empty()) dataDir = engine::defaultPersistentDataPath();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log::error("Cannot create the data folder " + dataDir + ": " + ec.message());

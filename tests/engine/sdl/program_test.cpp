@@ -21,7 +21,10 @@ struct Result {
 
 Result run(const std::string& env, const std::string& args) {
     const char* dir = std::getenv("VR_BUILD_DIR");
-    const std::string cmd = "env " + env + " " + std::string(dir ? dir : ".") + "/app/vantor-run " + args + " 2>&1";
+    // Sprite pictures the window build keeps go to the test's own folder, not the home folder.
+    const std::string cache = (fs::temp_directory_path() / ("vr-window-cache-" + std::to_string(getpid()))).string();
+    const std::string cmd = "env XDG_CACHE_HOME=" + cache + " " + env + " " + std::string(dir ? dir : ".") +
+                            "/app/vantor-run " + args + " 2>&1";
     Result r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
@@ -35,7 +38,10 @@ Result run(const std::string& env, const std::string& args) {
 struct Program : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("vr-window-" + std::to_string(getpid()));
     void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        fs::remove_all(fs::temp_directory_path() / ("vr-window-cache-" + std::to_string(getpid())));
+    }
     std::string data() const { return " --data-dir " + (dir / "data").string(); }
 };
 
