@@ -23,7 +23,7 @@ Result run(const std::string& env, const std::string& args) {
     const char* dir = std::getenv("VR_BUILD_DIR");
     // Sprite pictures the window build keeps go to the test's own folder, not the home folder.
     const std::string cache = (fs::temp_directory_path() / ("vr-window-cache-" + std::to_string(getpid()))).string();
-    const std::string cmd = "env XDG_CACHE_HOME=" + cache + " " + env + " " + std::string(dir ? dir : ".") +
+    const std::string cmd = "env " + env + " XDG_CACHE_HOME=" + cache + " " + std::string(dir ? dir : ".") +
                             "/app/vantor-run " + args + " 2>&1";
     Result r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
