@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
 
     DataEncriptionDecription::SetPersistentDataPath(device->persistentDataPath());
     installAssets(world, assets);
-    content::install(world);
+    content::install(world, content::InstallOptions{opt.headless});
     if (!world.loadScene(opt.startScene)) return 2;
 
     engine::ScriptPlayer player(script.actions);

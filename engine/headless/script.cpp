@@ -162,6 +162,10 @@ void ScriptPlayer::beforeFrame(World& world) {
     for (auto& [id, p] : touchEnds_) in.touchEnd(id, p);
     touchEnds_.clear();
     for (Key k : keyReleases_) in.keyRelease(k);
+    if (virtualReleasePending_) {
+        in.virtualRelease();
+        virtualReleasePending_ = false;
+    }
     keyReleases_.clear();
 
     if (waitFrames_ > 0) {
@@ -214,6 +218,11 @@ void ScriptPlayer::beforeFrame(World& world) {
             case K::KeyTap:
                 in.keyPress(a.key);
                 keyReleases_.push_back(a.key);
+                // As in the window build, these keys are also a tap that clicks nothing.
+                if (a.key == Key::Space || a.key == Key::Up || a.key == Key::Down) {
+                    in.virtualPress();
+                    virtualReleasePending_ = true;
+                }
                 return;
             case K::ClockAdvance: world.clock().advance(a.number); break;
             case K::ClockSet:

@@ -9,7 +9,8 @@
 //   tap X Y                       press, and release one frame later
 //   tap NAME / click NAME         tap the centre of the named UI object or scene object
 //   touch-begin ID X Y, touch-move ID X Y, touch-end ID X Y    a finger
-//   key NAME                      press and release a key (space up down left right escape enter f11)
+//   key NAME                      press and release a key (space up down left right escape enter f11);
+//                                 space, up and down are also a tap that clicks nothing, as on the desktop
 //   clock +SECONDS                advance the wall clock
 //   clock YYYY-MM-DDTHH:MM:SS     set the wall clock
 //   load N                        load the scene with build index N
@@ -75,6 +76,7 @@ private:
     long long waitFrames_ = 0;
     bool quit_ = false;
     bool releasePending_ = false;
+    bool virtualReleasePending_ = false;
     glm::vec2 releaseAt_{0.0f};
     std::vector<std::pair<int, glm::vec2>> touchEnds_;
     std::vector<Key> keyReleases_;

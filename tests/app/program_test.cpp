@@ -56,8 +56,8 @@ TEST(Program, BadFlagsAndScriptsExitWithStatus2) {
 TEST(Program, SameScriptSeedAndFrameTimeGiveTheSameLog) {
     const std::string script = tempDir("script") + "/play.txt";
     std::ofstream(script) << "wait 1\nlog one\ntap 640 360\nwait 3\nkey space\nwait 20f\nlog two\nquit\n";
-    auto once = [&](const std::string& name) {
-        const std::string dir = tempDir(name);
+    auto once = [&](const std::string&) {
+        const std::string dir = tempDir("same");  // fresh each time; the path is in the log
         return run("--headless --autoplay --seed 5 --fixed-dt 0.02 --script " + script + " --data-dir " + dir);
     };
     Result a = once("a"), b = once("b");
