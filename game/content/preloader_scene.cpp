@@ -27,7 +27,7 @@ void build(World& w) {
     auto& source = sound.add<engine::AudioSource>(engine::AudioClip{"music_loop"}, true);
     source.setVolume(kMusicVolume);
     manager.audioSource = &source;
-    manager.soundSFXClips = {engine::AudioClip{"click"}};
+    manager.soundSFXClips = {engine::AudioClip{"click"}, engine::AudioClip{"coin"}, engine::AudioClip{"death"}};
     w.createObject("LeaderbordController").add<LeaderbordController>();
 
     Object& canvasObject = w.createObject("PreloaderCanvas");
