@@ -1,0 +1,397 @@
+#include "game/content/gameplay_scene.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/moving_body.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderers.h"
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/selectable.h"
+#include "game/content/content.h"
+#include "game/content/popup_templates.h"
+#include "game/content/run_templates.h"
+#include "game/frontend/ManuContoller.h"
+#include "game/frontend/SceneTranstion.h"
+#include "game/frontend/SoundManager.h"
+#include "game/progress/ChcekObjectLockOrUnlock.h"
+#include "game/run/BG_Change.h"
+#include "game/run/CloudSpawnner.h"
+#include "game/run/Collectoranddestroyer.h"
+#include "game/run/GameController.h"
+#include "game/run/Obstical.h"
+#include "game/run/Score.h"
+#include "game/services/GoogleAdMobController.h"
+
+namespace content {
+namespace {
+
+using engine::Camera;
+using engine::Color;
+using engine::Object;
+using engine::Ref;
+using engine::Text;
+using engine::TextAnchor;
+using engine::World;
+namespace gp = gameplay;
+
+constexpr float kRevealSpeed = 4200.0f;  // canvas units per second: the disc covers the screen in about 0.7 s
+constexpr float kMusicVolume = 0.6f;
+constexpr int kBackgroundOrder = -100;
+constexpr int kHudOrder = 50;
+constexpr int kRevealOrder = 60;
+constexpr int kTrackTiles = 12;  // enough for screens up to 4:1
+constexpr float kCloudMargin = 1.8f;  // beyond the view's edges: half the widest cloud and a little
+constexpr glm::vec2 kCloudHeights{2.45f, 1.6f};
+constexpr float kHighCloud = 2.85f;
+
+// Half the width of what the camera sees on the current screen.
+float halfViewWidth(const Camera& camera) {
+    const glm::vec2 s = engine::RenderSystem::of(camera.world()).screen().size();
+    return camera.orthographicSize() * s.x / s.y;
+}
+
+// Keeps its object level with the camera: at a fixed distance from the camera's x, or from the
+// left edge of the view. Made after the course, so it runs after the camera's move in a frame.
+class FollowCamera : public engine::Behaviour {
+public:
+    Ref<Camera> camera;
+    float offset = 0.0f;
+    bool fromLeftEdge = false;
+
+protected:
+    void start() override { follow(); }
+    void update() override { follow(); }
+
+private:
+    void follow() {
+        const Camera* c = camera.get();
+        if (!c) return;
+        const float x = c->transform().position().x + offset - (fromLeftEdge ? halfViewWidth(*c) : 0.0f);
+        if (transform().position().x != x) transform().setPositionX(x);
+    }
+};
+
+// The track: pictures side by side on whole multiples of their width, moved ahead as the view
+// passes, so the track runs on without a seam under every segment, the overlap of the first two
+// and the gap that recycling opens before the first.
+class TrackStrip : public engine::Behaviour {
+public:
+    Ref<Camera> camera;
+    std::vector<Ref<Object>> tiles;
+
+protected:
+    void start() override { place(); }
+    void update() override { place(); }
+
+private:
+    void place() {
+        const Camera* c = camera.get();
+        if (!c) return;
+        const float left = c->transform().position().x - halfViewWidth(*c);
+        const long first = long(std::floor(left / run::kTrackTileWidth)) - 1;
+        if (first == placed_) return;
+        placed_ = first;
+        for (size_t i = 0; i < tiles.size(); ++i)
+            if (Object* t = tiles[i].get())
+                t->transform().setPositionX(float(first + long(i)) * run::kTrackTileWidth);
+    }
+    long placed_ = -1000000;
+};
+
+// Keeps the clouds in the sky: the spawners wait just past the right edge of the view, the clouds
+// they launched keep pace with the camera (so they drift slowly across the screen whatever the
+// course's speed), and a cloud that has drifted out on the left is hidden, so its spawner sends it
+// again.
+class SkyFollow : public engine::Behaviour {
+public:
+    Ref<Camera> camera;
+    std::vector<Ref<CloudSpawnner>> spawners;
+
+protected:
+    void start() override { last_ = cameraX(); }
+    void update() override {
+        const Camera* c = camera.get();
+        if (!c) return;
+        const float x = cameraX();
+        const float dx = x - last_;
+        last_ = x;
+        const float half = halfViewWidth(*c);
+        for (const auto& ref : spawners) {
+            CloudSpawnner* s = ref.get();
+            if (!s) continue;
+            s->transform().setPositionX(x + half + kCloudMargin);
+            for (const auto& cloudRef : s->clouds) {
+                Object* cloud = cloudRef.get();
+                if (!cloud || !cloud->activeSelf()) continue;
+                engine::Transform& t = cloud->transform();
+                const float cx = t.position().x + dx;
+                if (cx < x - half - kCloudMargin)
+                    cloud->setActive(false);
+                else if (dx != 0.0f)
+                    t.setPositionX(cx);
+            }
+        }
+    }
+
+private:
+    float cameraX() const { return camera ? camera->transform().position().x : 0.0f; }
+    float last_ = 0.0f;
+};
+
+// The run's effects through the sound manager: a coin when the purse grows, the spike hit when
+// the run ends. The manager of the preloader may not list them: they are added to it by name.
+class RunSounds : public engine::Behaviour {
+public:
+    Ref<GameController> controller;
+
+protected:
+    void start() override {
+        if (const GameController* gc = controller.get()) coins_ = gc->coinCount;
+    }
+    void update() override {
+        if (const GameController* gc = controller.get()) {
+            if (gc->coinCount > coins_) play("coin");
+            coins_ = gc->coinCount;
+        }
+        if (Collectoranddestroyer::isGameOver && !over_) play("death");
+        over_ = Collectoranddestroyer::isGameOver;
+    }
+
+private:
+    void play(const char* clip) {
+        SoundManager* s = SoundManager::instance.get();
+        if (!s) return;
+        int index = -1;
+        for (size_t i = 0; i < s->soundSFXClips.size(); ++i)
+            if (s->soundSFXClips[i].name == clip) index = int(i);
+        if (index < 0) {
+            index = int(s->soundSFXClips.size());
+            s->soundSFXClips.push_back(engine::AudioClip{clip});
+        }
+        // Auto-loaded: plays when sound is on and writes nothing.
+        s->CheckSoundOnOff(index, prefs().getInt("IsSoundOn"), true);
+    }
+    int coins_ = 0;
+    bool over_ = false;
+};
+
+// The game-over panel pops in when it is shown.
+class PanelPop : public engine::Behaviour {
+public:
+    Ref<Object> panel;
+
+protected:
+    void onEnable() override {
+        Object* p = panel.get();
+        if (!p) return;
+        p->transform().setLocalScale(glm::vec3(0.6f, 0.6f, 1.0f));
+        engine::TransformTweens::of(world()).scaleTo(p->transform(), glm::vec3(1.0f), 0.3f, engine::Ease::OutBack);
+    }
+};
+
+engine::SpriteRenderer& sprite(Object& o, const std::string& name, int order) {
+    auto& r = o.add<engine::SpriteRenderer>();
+    r.setSprite(name);
+    r.setSortingOrder(order);
+    return r;
+}
+
+// A number on a heads-up pill (icon at (34, 30), the number from x 66); the label is returned.
+Text& hudPill(World& w, const std::string& name, Object& parent, glm::vec2 corner, glm::vec2 offset, float width,
+              const std::string& icon, Color iconColor) {
+    Object& pill = look::node(w, name, parent, corner, offset, {width, 64}, corner);
+    engine::Image& back = pill.add<engine::Image>();
+    back.setSprite("ui/hud_pill");
+    back.setType(engine::ImageType::Sliced);
+    back.setRaycastTarget(false);
+    engine::Image& i = look::image(w, "Icon", pill, icon, {0.0f, 0.5f}, {34, 2}, {42, 42});
+    i.setColor(iconColor);
+    i.setRaycastTarget(false);
+    const float box = width - 66 - 16;
+    return look::label(w, "Count", pill, "0", look::kBold, 34, Color::white(), {0.0f, 0.5f}, {66 + box / 2, 2},
+                       {box, 50}, TextAnchor::MiddleLeft);
+}
+
+// A label on the panel: panel pixel coordinates (top-left origin, as game_over_panel.svg gives them).
+constexpr glm::vec2 onPanel(float x, float y) { return {x - 300.0f, 220.0f - y}; }
+
+void build(World& w) {
+    // Loads the save when no runner-unlock component has done it yet (the program started here).
+    // A second load would drop what the home screen changed in memory since its last save.
+    if (!ChcekObjectLockOrUnlock::instanceData) w.createObject("AvatarUnlock").add<ChcekObjectLockOrUnlock>();
+
+    // Kept by the preloader; this copy removes itself when that one lives.
+    {
+        Object& o = w.createObject("SoundManager");
+        SoundManager& manager = o.add<SoundManager>();
+        auto& source = o.add<engine::AudioSource>(engine::AudioClip{"music_loop"}, true);
+        source.setVolume(kMusicVolume);
+        manager.audioSource = &source;
+        manager.soundSFXClips = {engine::AudioClip{"click"}, engine::AudioClip{"coin"}, engine::AudioClip{"death"}};
+    }
+    w.createObject("AdMobController").add<GoogleAdMobController>();
+
+    Camera& camera = look::mainCamera(w, look::kSkyTop);
+    camera.transform().setPosition({gp::kCameraStartX, 0.0f, -10.0f});
+
+    // Behind everything: one of the backgrounds, covering the screen.
+    Object& back = w.createObject("BackgroundCanvas");
+    look::screenCanvas(w, back, kBackgroundOrder, &camera);
+    BG_Change& backgrounds = back.add<BG_Change>();
+    for (int i = 0; i < 4; ++i) {
+        engine::Image& img = look::cover(w, "Background_" + std::to_string(i), back,
+                                         "run/background_" + std::to_string(i), {1280, 720});
+        img.object().setActive(false);
+        backgrounds.bgImage.emplace_back(&img.object());
+    }
+
+    // The heads-up display.
+    Object& hud = w.createObject("HudCanvas");
+    look::screenCanvas(w, hud, kHudOrder, &camera);
+    Text& coins = hudPill(w, "Coins", hud, {0.0f, 1.0f}, {24, -24}, 220, "ui/coin", Color::white());
+    Text& xp = hudPill(w, "Xp", hud, {0.0f, 1.0f}, {24, -100}, 190, "run/mike_pickup", Color::white());
+    Text& score = hudPill(w, "Score", hud, {1.0f, 1.0f}, {-24, -24}, 220, "ui/icon_star", look::kSunny);
+    Object& bestPill = look::pill(w, "BestScore", hud, look::kInk.withAlpha(0.35f), {1.0f, 1.0f}, {-24 - 150, -116},
+                                  {300, 40});
+    Text& best = look::label(w, "Label", bestPill, Score::kBestPrefix + std::string("0"), look::kBold, 24,
+                             Color::white(), {0.5f, 0.5f}, {0, 1}, {280, 36});
+
+    // "Tap to start": the object the course hides is the shadow, with the words and the hint on it.
+    Text& tapShadow = look::label(w, gp::kTapToStart, hud, "Tap to start", look::kBold, 40, look::kInk.withAlpha(0.35f),
+                                  {0.5f, 1.0f}, {0, -193}, {700, 60});
+    look::label(w, "Words", tapShadow.object(), "Tap to start", look::kBold, 40, Color::white(), {0.5f, 0.5f},
+                {0, 3}, {700, 60});
+    look::label(w, "Hint", tapShadow.object(), "Tap again to flip between the top and the underside", look::kRegular,
+                28, Color::white(), {0.5f, 0.5f}, {0, -48}, {900, 40});
+
+    // The game-over panel: a dimmed screen that catches every touch, the panel, its two buttons.
+    Object& over = look::stretched(w, gp::kGameOverPanel, hud);
+    over.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.45f));
+    Object& panel = look::node(w, "Panel", over, {0.5f, 0.5f}, {0, 20}, {600, 440});
+    engine::Image& panelImage = panel.add<engine::Image>();
+    panelImage.setSprite("run/game_over_panel");
+    look::shadowLabel(w, "Title", panel, "GAME OVER", 44, look::kPinkDeep, 3, {0.5f, 0.5f}, onPanel(300, 43),
+                      {420, 60});
+    const char* rows[] = {"Score", "Best", "XP"};
+    Text* numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 166.0f + 80.0f * float(i);
+        look::label(w, std::string(rows[i]) + "Label", panel, rows[i], look::kBold, 32, look::kInk, {0.5f, 0.5f},
+                    onPanel(150 + 110, y + 2), {220, 50}, TextAnchor::MiddleLeft);
+        numbers[i] = &look::label(w, std::string(rows[i]) + "Number", panel, "0", look::kBold, 36, look::kInk,
+                                  {0.5f, 0.5f}, onPanel(500 - 110, y + 2), {220, 50}, TextAnchor::MiddleRight);
+    }
+    Object& menuObject = w.createObject("Menu");
+    // Only the menu's scene actions serve here; its start would highlight a bottom menu this
+    // scene has not.
+    ManuContoller& menu = menuObject.add<ManuContoller>();
+    menu.setEnabled(false);
+    engine::Button& again = look::roundButton(w, gp::kPlayAgainButton, panel, look::kMint, "ui/icon_play",
+                                              {0.5f, 0.5f}, onPanel(220, 440));
+    engine::Button& home = look::roundButton(w, gp::kHomeButton, panel, look::kGrapeButton, "ui/icon_home",
+                                             {0.5f, 0.5f}, onPanel(380, 440));
+    look::bind(again, [m = Ref<ManuContoller>(&menu)] {
+        if (ManuContoller* c = m.get()) c->Playbuttonfunc();
+    });
+    look::bind(home, [m = Ref<ManuContoller>(&menu)] {
+        if (ManuContoller* c = m.get()) c->HomeBtnFunc();
+    });
+    over.add<PanelPop>().panel = &panel;
+    over.setActive(false);
+
+    // The opening reveal: a cover in ink with a hole that grows from nothing.
+    Object& revealCanvas = w.createObject("RevealCanvas");
+    look::screenCanvas(w, revealCanvas, kRevealOrder, &camera);
+    Object& hole = look::node(w, "Reveal", revealCanvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    hole.add<engine::Image>().setSprite("transition/reveal_mask");
+    hole.add<engine::Mask>().setShowMaskGraphic(false);
+    Object& cover = look::node(w, "Cover", hole, {0.5f, 0.5f}, {0, 0}, {8000, 8000});
+    cover.add<SceneTranstion>().setColor(look::kInk);
+
+    // The score board (best line, experience points, the panel's numbers) and the run controller.
+    Score& board = w.createObject("ScoreBoard").add<Score>();
+    board.xpPontText = &xp;
+    board.highScore = &best;
+    board.gameOver_score = numbers[0];
+    board.gameOver_highScore = numbers[1];
+    board.gameOverXpPont = numbers[2];
+    board.gameOverPannerl = &over;
+
+    Object& holder = w.createObject("PlayerHolder");
+    holder.transform().setPosition({gp::kCameraStartX + gp::kRunnerFromCamera, GameController::kUpperY, 0.0f});
+    GameController& controller = w.createObject("GameController").add<GameController>();
+    controller.playerParent = &holder;
+    controller.scoreTxt = &score;
+    controller.coinsTxt = &coins;
+    controller.imgShowScene = hole.get<engine::UIRect>();
+    controller.transitionSpeed = kRevealSpeed;
+
+    // The course; what follows the camera comes after it, so it moves after the camera in a frame.
+    Obstical& course = w.createObject("Course").add<Obstical>();
+    course.mainCamera = &camera;
+    course.cameraMoveSpeed = gp::kStartSpeed;
+    course.tabToStartText = &tapShadow;
+    for (int k = 0; k < int(run::segmentPlans().size()); ++k)
+        course.spikesPrefabs.push_back(w.findTemplate(run::segmentTemplatePath(k)));
+
+    auto& followHolder = holder.add<FollowCamera>();
+    followHolder.camera = &camera;
+    followHolder.offset = gp::kRunnerFromCamera;
+
+    Object& catcher = w.createObject("Catcher");
+    catcher.transform().setPosition({0.0f, run::kTrackMiddle, 0.0f});
+    catcher.add<engine::BoxCollider>(glm::vec2(0.2f, 10.0f));
+    catcher.add<engine::MovingBody>();
+    catcher.add<Collectoranddestroyer>().myScore = &board;
+    auto& followCatcher = catcher.add<FollowCamera>();
+    followCatcher.camera = &camera;
+    followCatcher.offset = -gp::kCatcherOutside;
+    followCatcher.fromLeftEdge = true;
+
+    Object& track = w.createObject("Track");
+    auto& strip = track.add<TrackStrip>();
+    strip.camera = &camera;
+    for (int i = 0; i < kTrackTiles; ++i) {
+        Object& tile = w.createObject("Tile", &track);
+        tile.transform().setPosition({0.0f, run::kTrackTop, 0.0f});
+        sprite(tile, "run/track_segment", run::kTrackOrder);
+        strip.tiles.emplace_back(&tile);
+    }
+
+    // Three spawners at different heights, one cloud each, the first at once and the others later.
+    Object& sky = w.createObject("Sky");
+    auto& follow = sky.add<SkyFollow>();
+    follow.camera = &camera;
+    const float heights[run::kCloudKinds] = {kCloudHeights.x, kCloudHeights.y, kHighCloud};
+    const float firsts[run::kCloudKinds] = {0.2f, 9.0f, 21.0f};
+    for (int i = 0; i < run::kCloudKinds; ++i) {
+        Object& o = w.createObject("CloudSpawner", &sky);
+        o.transform().setPosition({gp::kCameraStartX + 8.0f, heights[i], 0.0f});
+        CloudSpawnner& spawner = o.add<CloudSpawnner>();
+        spawner.cloud.push_back(w.findTemplate(run::cloudTemplatePath(i)));
+        spawner.timer = firsts[i];
+        spawner.rate = 3.0f;
+        follow.spawners.emplace_back(&spawner);
+    }
+
+    w.createObject("RunSounds").add<RunSounds>().controller = &controller;
+}
+
+}  // namespace
+
+void installGameplay(World& world) {
+    run::installRunTemplates(world);
+    world.addScene(kGamePlayScene, "GamePlay", build);
+}
+
+}  // namespace content
