@@ -105,6 +105,19 @@ private:
     float shownAlpha_ = 1.0f;
 };
 
+// Keeps a label's shadow copy saying what the label says (captions that code rewrites).
+class TextShadow : public engine::Behaviour {
+public:
+    engine::Ref<Text> source;
+
+protected:
+    void update() override {
+        const Text* from = source.get();
+        Text* own = object().get<Text>();
+        if (from && own && own->text() != from->text()) own->setText(from->text());
+    }
+};
+
 // The price strip of a runner's card: the coin and price while the runner is locked (the coin is
 // the runner button's own), "OWNED" or "SELECTED" once it is owned; the chosen runner's card is
 // the selected card.
@@ -488,8 +501,10 @@ Text& label(World& w, const std::string& name, Object& parent, const std::string
 
 Text& shadowLabel(World& w, const std::string& name, Object& parent, const std::string& text, float size,
                   Color shadow, float drop, glm::vec2 anchor, glm::vec2 offset, glm::vec2 box) {
-    label(w, name + "Shadow", parent, text, kBold, size, shadow, anchor, offset - glm::vec2(0, drop), box);
-    return label(w, name, parent, text, kBold, size, Color::white(), anchor, offset, box);
+    Text& copy = label(w, name + "Shadow", parent, text, kBold, size, shadow, anchor, offset - glm::vec2(0, drop), box);
+    Text& main = label(w, name, parent, text, kBold, size, Color::white(), anchor, offset, box);
+    copy.object().add<TextShadow>().source = &main;
+    return main;
 }
 
 Object& pill(World& w, const std::string& name, Object& parent, Color color, glm::vec2 anchor, glm::vec2 offset,

@@ -78,7 +78,8 @@ engine::Image& cover(engine::World& w, const std::string& name, engine::Object& 
 engine::Text& label(engine::World& w, const std::string& name, engine::Object& parent, const std::string& text,
                     const char* font, float size, engine::Color color, glm::vec2 anchor, glm::vec2 offset,
                     glm::vec2 box, engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
-// A label over a copy of itself in `shadow`, `drop` units lower (titles, big button labels).
+// A label over a copy of itself in `shadow`, `drop` units lower (titles, big button labels); the
+// copy follows the label when code changes its text.
 engine::Text& shadowLabel(engine::World& w, const std::string& name, engine::Object& parent, const std::string& text,
                           float size, engine::Color shadow, float drop, glm::vec2 anchor, glm::vec2 offset,
                           glm::vec2 box);

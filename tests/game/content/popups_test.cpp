@@ -197,6 +197,8 @@ TEST_F(PopupsTest, CharacterPagesStandForRunnersZeroToNineWithTheirLooks) {
         EXPECT_EQ(popup.pagedRect->pages[size_t(i)]->object().name(), "Page" + std::to_string(i + 1));
         ASSERT_TRUE(b.money && b.lockIcon && b.selectedPlayerButtonText && b.button) << i;
         EXPECT_EQ(b.selectedPlayerButtonText->text(), captions[i]) << i;
+        // The caption's shadow copy says the same, not the template's "Select".
+        EXPECT_EQ(b.button->object().findChild("Face/CaptionShadow")->get<engine::Text>()->text(), captions[i]) << i;
         EXPECT_EQ(b.button->interactable(), i < 3) << i;
         EXPECT_EQ(b.lockIcon->activeSelf(), i != 0) << i;
         EXPECT_TRUE(popup.showcaseCharacter[size_t(i)]) << i;
