@@ -285,25 +285,13 @@ Template World::findTemplate(std::string_view path) const {
     return Template(it->first, it->second);
 }
 
-Object* World::instantiate(const Template& t, Object* parent) {
-    if (!t) {
-        Log::error("Cannot copy an empty object template.");
-        return nullptr;
-    }
-    beginBuild();
-    Object* root = nullptr;
-    try {
-        root = &(*t.builder_)(*this);
-        if (parent && parent->alive()) root->transform().setParent(&parent->transform(), false);
-    } catch (const std::exception& e) {
-        Log::error("Building the template \"" + t.path() + "\" failed: " + e.what());
-        root = nullptr;
-    }
-    endBuild();
-    return root && root->alive() ? root : nullptr;
-}
+Object* World::instantiate(const Template& t, Object* parent) { return build(t, parent, nullptr, nullptr); }
 
 Object* World::instantiate(const Template& t, Object* parent, glm::vec3 position, glm::vec3 euler) {
+    return build(t, parent, &position, &euler);
+}
+
+Object* World::build(const Template& t, Object* parent, const glm::vec3* position, const glm::vec3* euler) {
     if (!t) {
         Log::error("Cannot copy an empty object template.");
         return nullptr;
@@ -313,8 +301,8 @@ Object* World::instantiate(const Template& t, Object* parent, glm::vec3 position
     try {
         root = &(*t.builder_)(*this);
         if (parent && parent->alive()) root->transform().setParent(&parent->transform(), false);
-        root->transform().setPosition(position);
-        root->transform().setEulerAngles(euler);
+        if (position) root->transform().setPosition(*position);
+        if (euler) root->transform().setEulerAngles(*euler);
     } catch (const std::exception& e) {
         Log::error("Building the template \"" + t.path() + "\" failed: " + e.what());
         root = nullptr;

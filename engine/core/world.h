@@ -204,6 +204,7 @@ private:
     void runTimers();
     void compact();
     void destroyObjectNow(Object& o);
+    Object* build(const Template& t, Object* parent, const glm::vec3* position, const glm::vec3* euler);
     void forget(Behaviour& b);  // about to be freed
 
     Time time_;

@@ -8,19 +8,13 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/settings_file.h"
 
 namespace frontend {
 namespace {
 
 constexpr size_t kMaxFileBytes = 64 * 1024;
 constexpr size_t kMaxAddress = 512;
-
-std::string_view trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -62,7 +56,7 @@ bool isPackageId(std::string_view v) {
 }
 
 // A setter returns an empty text when the value was taken, else what the value must be.
-using Setter = std::function<std::string(std::string_view)>;
+using Setter = engine::SettingSetter;
 
 Setter address(std::string& field) {
     return [&field](std::string_view v) -> std::string {
@@ -105,46 +99,7 @@ std::map<std::string, Setter, std::less<>> setters(GameSettings& s) {
 
 GameSettings parseGameSettings(std::string_view input, std::string_view source) {
     GameSettings s;
-    const auto table = setters(s);
-    std::set<std::string, std::less<>> seen;
-    std::string section;
-    int lineNo = 0;
-    auto complain = [&](const std::string& what) {
-        engine::Log::error(std::string(source) + ":" + std::to_string(lineNo) + ": " + what);
-    };
-    while (!input.empty()) {
-        ++lineNo;
-        const size_t nl = input.find('\n');
-        std::string_view line = trim(input.substr(0, nl));
-        input = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
-        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line = trim(line.substr(3));
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) {
-                complain("a section line must read [name]; the lines up to the next section are skipped.");
-                section = "?";
-                continue;
-            }
-            section = std::string(trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            complain("a setting line must read key = value; it is skipped.");
-            continue;
-        }
-        if (section == "?") continue;
-        const std::string key = section + "." + std::string(trim(line.substr(0, eq)));
-        const std::string_view value = trim(line.substr(eq + 1));
-        auto it = table.find(key);
-        if (it == table.end()) {
-            complain("unknown setting " + key + "; it is skipped.");
-            continue;
-        }
-        if (!seen.insert(key).second) complain(key + " is set twice; the later value is used.");
-        if (std::string why = it->second(value); !why.empty())
-            complain(key + " must be " + why + "; the built-in value is kept.");
-    }
+    engine::applySettings(input, source, setters(s));
     return s;
 }
 

@@ -9,19 +9,13 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/settings_file.h"
 #include "game/services/ad_client.h"
 
 namespace services {
 namespace {
 
 constexpr size_t kMaxFileBytes = 1 << 20;
-
-std::string_view trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool parseDouble(std::string_view s, double& out) {
     double v = 0.0;
@@ -41,7 +35,7 @@ bool parseInt(std::string_view s, Int& out) {
 }
 
 // A setter returns an empty text when the value was taken, else what is wrong with it.
-using Setter = std::function<std::string(std::string_view)>;
+using Setter = engine::SettingSetter;
 
 Setter seconds(double& field) {
     return [&field](std::string_view v) -> std::string {
@@ -112,13 +106,13 @@ Setter rivals(std::vector<std::pair<std::string, int64_t>>& field) {
         std::vector<std::pair<std::string, int64_t>> out;
         while (!v.empty()) {
             const size_t comma = v.find(',');
-            std::string_view item = trim(v.substr(0, comma));
+            std::string_view item = engine::trimSpaces(v.substr(0, comma));
             v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 1);
             const size_t colon = item.rfind(':');
             int64_t score = 0;
             if (colon == std::string_view::npos) return "a list of Name:score separated by commas";
-            std::string_view name = trim(item.substr(0, colon));
-            if (name.empty() || name.size() > 24 || !parseInt(trim(item.substr(colon + 1)), score) || score < 0)
+            std::string_view name = engine::trimSpaces(item.substr(0, colon));
+            if (name.empty() || name.size() > 24 || !parseInt(engine::trimSpaces(item.substr(colon + 1)), score) || score < 0)
                 return "a list of Name:score separated by commas";
             out.emplace_back(std::string(name), score);
         }
@@ -221,46 +215,7 @@ bool isPlayServiceId(std::string_view id) {
 
 ServiceSettings parseServiceSettings(std::string_view input, std::string_view source) {
     ServiceSettings s;
-    const auto table = setters(s);
-    std::set<std::string, std::less<>> seen;
-    std::string section;
-    int lineNo = 0;
-    auto complain = [&](const std::string& what) {
-        engine::Log::error(std::string(source) + ":" + std::to_string(lineNo) + ": " + what);
-    };
-    while (!input.empty()) {
-        ++lineNo;
-        const size_t nl = input.find('\n');
-        std::string_view line = trim(input.substr(0, nl));
-        input = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
-        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line = trim(line.substr(3));
-        if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) {
-                complain("a section line must read [name]; the lines up to the next section are skipped.");
-                section = "?";
-                continue;
-            }
-            section = std::string(trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            complain("a setting line must read key = value; it is skipped.");
-            continue;
-        }
-        if (section == "?") continue;
-        const std::string key = section + "." + std::string(trim(line.substr(0, eq)));
-        const std::string_view value = trim(line.substr(eq + 1));
-        auto it = table.find(key);
-        if (it == table.end()) {
-            complain("unknown setting " + key + "; it is skipped.");
-            continue;
-        }
-        if (!seen.insert(key).second) complain(key + " is set twice; the later value is used.");
-        if (std::string why = it->second(value); !why.empty())
-            complain(key + " must be " + why + "; the built-in value is kept.");
-    }
+    engine::applySettings(input, source, setters(s));
     checkSharedPrefix(s.playService, source);
     return s;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The game's settings files: "[section]" lines, then "key = value" lines; '#' or ';' starts a
+// comment line. Each known key ("section.key") has a setter that checks and stores its value and
+// answers "" or, when the value is refused, what it must be. Every bad line, unknown key or refused
+// value gets one error line "SOURCE:LINE: ..." and the setting keeps its built-in value.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using SettingSetter = std::function<std::string(std::string_view value)>;
+using SettingTable = std::map<std::string, SettingSetter, std::less<>>;
+
+void applySettings(std::string_view text, std::string_view source, const SettingTable& table);
+
+std::string_view trimSpaces(std::string_view s);
+
+}  // namespace engine
