@@ -10,6 +10,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/demo_scene.h"
+#include "game/content/gameplay_scene.h"
 #include "game/content/home_scene.h"
 #include "game/content/popup_templates.h"
 #include "game/content/preloader_scene.h"
@@ -37,7 +38,7 @@ void install(engine::World& world, const InstallOptions& options) {
     installPreloader(world);
     installHome(world);
     installPopups(world);
-    world.addScene(kGamePlayScene, "GamePlay", [](engine::World&) {});
+    installGameplay(world);
     installDemo(world);
 }
 
