@@ -51,20 +51,33 @@ constexpr int kHudOrder = 50;
 constexpr int kRevealOrder = 60;
 constexpr int kTrackTiles = 12;  // enough for screens up to 4:1
 constexpr float kCloudMargin = 1.8f;  // beyond the view's edges: half the widest cloud and a little
-constexpr glm::vec2 kCloudHeights{2.45f, 1.6f};
-constexpr float kHighCloud = 2.85f;
+// Between the heads-up display and the runner's head.
+constexpr float kCloudHeights[run::kCloudKinds] = {1.45f, 1.0f, 1.7f};
 
-// Half the width of what the camera sees on the current screen.
-float halfViewWidth(const Camera& camera) {
-    const glm::vec2 s = engine::RenderSystem::of(camera.world()).screen().size();
+// Half the width of what the camera sees on a screen.
+float halfViewWidth(const Camera& camera, const engine::Screen& screen) {
+    const glm::vec2 s = screen.size();
     return camera.orthographicSize() * s.x / s.y;
 }
 
-// Keeps its object level with the camera: at a fixed distance from the camera's x, or from the
-// left edge of the view. Made after the course, so it runs after the camera's move in a frame.
-class FollowCamera : public engine::Behaviour {
+// The behaviours below read the screen every frame: they keep the render system's, which lives
+// as long as the world.
+class ViewReader : public engine::Behaviour {
 public:
     Ref<Camera> camera;
+
+protected:
+    void awake() override { screen_ = &engine::RenderSystem::of(world()).screen(); }
+    float halfView(const Camera& c) const { return halfViewWidth(c, *screen_); }
+
+private:
+    const engine::Screen* screen_ = nullptr;
+};
+
+// Keeps its object level with the camera: at a fixed distance from the camera's x, or from the
+// left edge of the view. Made after the course, so it runs after the camera's move in a frame.
+class FollowCamera : public ViewReader {
+public:
     float offset = 0.0f;
     bool fromLeftEdge = false;
 
@@ -76,7 +89,7 @@ private:
     void follow() {
         const Camera* c = camera.get();
         if (!c) return;
-        const float x = c->transform().position().x + offset - (fromLeftEdge ? halfViewWidth(*c) : 0.0f);
+        const float x = c->transform().position().x + offset - (fromLeftEdge ? halfView(*c) : 0.0f);
         if (transform().position().x != x) transform().setPositionX(x);
     }
 };
@@ -84,9 +97,8 @@ private:
 // The track: pictures side by side on whole multiples of their width, moved ahead as the view
 // passes, so the track runs on without a seam under every segment, the overlap of the first two
 // and the gap that recycling opens before the first.
-class TrackStrip : public engine::Behaviour {
+class TrackStrip : public ViewReader {
 public:
-    Ref<Camera> camera;
     std::vector<Ref<Object>> tiles;
 
 protected:
@@ -97,7 +109,7 @@ private:
     void place() {
         const Camera* c = camera.get();
         if (!c) return;
-        const float left = c->transform().position().x - halfViewWidth(*c);
+        const float left = c->transform().position().x - halfView(*c);
         const long first = long(std::floor(left / run::kTrackTileWidth)) - 1;
         if (first == placed_) return;
         placed_ = first;
@@ -112,9 +124,8 @@ private:
 // they launched keep pace with the camera (so they drift slowly across the screen whatever the
 // course's speed), and a cloud that has drifted out on the left is hidden, so its spawner sends it
 // again.
-class SkyFollow : public engine::Behaviour {
+class SkyFollow : public ViewReader {
 public:
-    Ref<Camera> camera;
     std::vector<Ref<CloudSpawnner>> spawners;
 
 protected:
@@ -125,11 +136,11 @@ protected:
         const float x = cameraX();
         const float dx = x - last_;
         last_ = x;
-        const float half = halfViewWidth(*c);
+        const float half = halfView(*c);
         for (const auto& ref : spawners) {
             CloudSpawnner* s = ref.get();
             if (!s) continue;
-            s->transform().setPositionX(x + half + kCloudMargin);
+            if (s->transform().position().x != x + half + kCloudMargin) s->transform().setPositionX(x + half + kCloudMargin);
             for (const auto& cloudRef : s->clouds) {
                 Object* cloud = cloudRef.get();
                 if (!cloud || !cloud->activeSelf()) continue;
@@ -261,18 +272,21 @@ void build(World& w) {
     Text& coins = hudPill(w, "Coins", hud, {0.0f, 1.0f}, {24, -24}, 220, "ui/coin", Color::white());
     Text& xp = hudPill(w, "Xp", hud, {0.0f, 1.0f}, {24, -100}, 190, "run/mike_pickup", Color::white());
     Text& score = hudPill(w, "Score", hud, {1.0f, 1.0f}, {-24, -24}, 220, "ui/icon_star", look::kSunny);
-    Object& bestPill = look::pill(w, "BestScore", hud, look::kInk.withAlpha(0.35f), {1.0f, 1.0f}, {-24 - 150, -116},
-                                  {300, 40});
+    Object& bestPill = look::node(w, "BestScore", hud, {1.0f, 1.0f}, {-24, -100}, {260, 44}, {1.0f, 1.0f});
+    engine::Image& bestBack = bestPill.add<engine::Image>();
+    bestBack.setSprite("ui/hud_pill");
+    bestBack.setType(engine::ImageType::Sliced);
+    bestBack.setRaycastTarget(false);
     Text& best = look::label(w, "Label", bestPill, Score::kBestPrefix + std::string("0"), look::kBold, 24,
-                             Color::white(), {0.5f, 0.5f}, {0, 1}, {280, 36});
+                             Color::white(), {0.5f, 0.5f}, {0, 1}, {240, 36});
 
     // "Tap to start": the object the course hides is the shadow, with the words and the hint on it.
     Text& tapShadow = look::label(w, gp::kTapToStart, hud, "Tap to start", look::kBold, 40, look::kInk.withAlpha(0.35f),
-                                  {0.5f, 1.0f}, {0, -193}, {700, 60});
+                                  {0.5f, 1.0f}, {0, -128}, {700, 60});
     look::label(w, "Words", tapShadow.object(), "Tap to start", look::kBold, 40, Color::white(), {0.5f, 0.5f},
                 {0, 3}, {700, 60});
     look::label(w, "Hint", tapShadow.object(), "Tap again to flip between the top and the underside", look::kRegular,
-                28, Color::white(), {0.5f, 0.5f}, {0, -48}, {900, 40});
+                28, Color::white(), {0.5f, 0.5f}, {0, -46}, {900, 40});
 
     // The game-over panel: a dimmed screen that catches every touch, the panel, its two buttons.
     Object& over = look::stretched(w, gp::kGameOverPanel, hud);
@@ -369,14 +383,12 @@ void build(World& w) {
     }
 
     // Three spawners at different heights, one cloud each, the first at once and the others later.
-    Object& sky = w.createObject("Sky");
-    auto& follow = sky.add<SkyFollow>();
+    auto& follow = w.createObject("Sky").add<SkyFollow>();
     follow.camera = &camera;
-    const float heights[run::kCloudKinds] = {kCloudHeights.x, kCloudHeights.y, kHighCloud};
     const float firsts[run::kCloudKinds] = {0.2f, 9.0f, 21.0f};
     for (int i = 0; i < run::kCloudKinds; ++i) {
-        Object& o = w.createObject("CloudSpawner", &sky);
-        o.transform().setPosition({gp::kCameraStartX + 8.0f, heights[i], 0.0f});
+        Object& o = w.createObject("CloudSpawner");
+        o.transform().setPosition({gp::kCameraStartX + 8.0f, kCloudHeights[i], 0.0f});
         CloudSpawnner& spawner = o.add<CloudSpawnner>();
         spawner.cloud.push_back(w.findTemplate(run::cloudTemplatePath(i)));
         spawner.timer = firsts[i];

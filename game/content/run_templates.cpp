@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/moving_body.h"
 #include "engine/render/animation.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
 #include "game/run/Collectoranddestroyer.h"
@@ -80,6 +81,42 @@ const std::vector<SegmentPlan> kSegments = {
      {{7.0f, B}}},
 };
 
+// Turns the coins of its segment only while the segment is in view or near it: a turn costs a
+// world rotation a frame, and most of the course is off the screen.
+class SpinWhileSeen : public engine::Behaviour {
+public:
+    float width = 0.0f;
+    std::vector<engine::Ref<Rotate>> spins;
+
+protected:
+    void start() override {
+        screen_ = &engine::RenderSystem::of(world()).screen();
+        apply(false);
+    }
+    void update() override {
+        if (!camera_) camera_ = engine::Camera::main(world());
+        const engine::Camera* cam = camera_.get();
+        if (!cam) return;
+        const glm::vec2 screen = screen_->size();
+        const float half = cam->orthographicSize() * screen.x / screen.y + kSeenMargin;
+        const float camX = cam->transform().position().x;
+        const float x = transform().position().x;
+        const bool seen = x < camX + half && x + width > camX - half;
+        if (seen != seen_) apply(seen);
+    }
+
+private:
+    static constexpr float kSeenMargin = 1.0f;
+    void apply(bool on) {
+        seen_ = on;
+        for (const auto& r : spins)
+            if (Rotate* spin = r.get()) spin->setEnabled(on);
+    }
+    bool seen_ = false;
+    const engine::Screen* screen_ = nullptr;
+    engine::Ref<engine::Camera> camera_;
+};
+
 float faceY(Side side) { return side == Side::Top ? kTrackTop : kTrackBottom; }
 float pickupY(Side side) { return side == Side::Top ? kTrackTop + kPickupLift : kTrackBottom - kPickupLift; }
 
@@ -115,6 +152,8 @@ Object& buildSegment(World& w, const SegmentPlan& plan) {
     }
 
     // The pictures turn on children of their own, so the colliders stay still.
+    auto& spin = root.add<SpinWhileSeen>();
+    spin.width = plan.width;
     for (const PickupPlan& c : plan.coins) {
         Object& coin = w.createObject("Coin", &root);
         coin.setTag("Coins");
@@ -123,7 +162,7 @@ Object& buildSegment(World& w, const SegmentPlan& plan) {
         Object& face = w.createObject("Picture", &coin);
         face.transform().setLocalEulerAngles({0.0f, std::fmod(c.x * 57.0f, 180.0f), 0.0f});  // out of step
         picture(face, "run/coin", kPickupOrder);
-        face.add<Rotate>();
+        spin.spins.emplace_back(&face.add<Rotate>());
         parts.coins.emplace_back(&coin);
     }
     for (const PickupPlan& p : plan.xp) {
