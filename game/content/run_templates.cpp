@@ -33,7 +33,7 @@ constexpr float kCloudDepth = 5.0f;  // behind the course
 // Leftward drift of each cloud, units per second against the sky (the scene keeps the clouds with
 // the camera), and a slow rise or fall.
 constexpr float kCloudDrift[kCloudKinds] = {0.32f, 0.22f, 0.42f};
-constexpr float kCloudRise[kCloudKinds] = {0.012f, -0.008f, 0.0f};
+constexpr float kCloudRise[kCloudKinds] = {0.006f, 0.0f, -0.004f};
 
 constexpr Side T = Side::Top;
 constexpr Side B = Side::Bottom;
