@@ -17,6 +17,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/locate.h"
+#include "game/autoplay/Bot.h"
 #include "game/content/content.h"
 #include "game/progress/data_encription_decription.h"
 #if VR_HAVE_SDL
@@ -149,10 +150,13 @@ int main(int argc, char** argv) {
     player.setLocator([](engine::World& w, const std::string& name) { return engine::locateOnScreen(w, name); });
     engine::ScriptPlayer* scriptPlayer = opt.script.empty() ? nullptr : &player;
     int status = 0;
+    autoplay::Bot bot;
+    std::function<void(engine::World&)> botHook;
+    if (opt.autoplay) botHook = [&bot](engine::World& w) { bot.beforeFrame(w); };
 #if VR_HAVE_SDL
     if (desktop) {
         desktop->attach(world, *desktopDevice, assets);
-        status = desktop->run(world, opt, scriptPlayer);
+        status = desktop->run(world, opt, scriptPlayer, botHook);
         prefs.save();
         return status;
     }
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
     bool shotTaken = false;
     if (scriptPlayer) player.setScreenshotHook([&shots](const std::string& file) { shots.push_back(file); });
     engine::HeadlessHooks hooks;
+    hooks.beforeFrame = botHook;
     hooks.afterFrame = [&](engine::World& w) {
         if (!opt.screenshot.empty() && !shotTaken && w.time().time + 1e-9 >= opt.screenshotAt) {
             shotTaken = true;
@@ -182,7 +187,9 @@ int main(int argc, char** argv) {
                      prog.c_str());
         return 1;
     }
-    status = engine::runHeadless(world, opt, scriptPlayer);
+    engine::HeadlessHooks hooks;
+    hooks.beforeFrame = botHook;
+    status = engine::runHeadless(world, opt, scriptPlayer, hooks);
 #endif
     prefs.save();
     return status;

@@ -97,10 +97,12 @@ void Desktop::attach(World& world, DesktopDevice& device, const std::string& ass
     syncScreen(world, nullptr);
 }
 
-int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script) {
+int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script,
+                 std::function<void(World&)> beforeFrame) {
     bool firstPresent = true;
     FrameLoop* self = nullptr;
     LoopHooks hooks;
+    hooks.beforeFrame = std::move(beforeFrame);
     hooks.draw = [this](World& w) {
         buildDrawList(w, list_);
         painter_->draw(list_, shake_.offset(now()));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The desktop program around a World: SDL's video, the window, drawing, sound and device
 // services, and the frame loop that ties them together. An Android build replaces this folder.
 //
@@ -55,7 +56,9 @@ public:
     // device), vibration as a shake, the fallback font.
     void attach(World& world, DesktopDevice& device, const std::string& assetsDir);
     // Runs the frame loop until the window closes, a limit is reached or the script ends.
-    int run(World& world, const RunOptions& options, ScriptPlayer* script);
+    // beforeFrame (may be empty) runs before every frame, after the script: the autoplay bot.
+    int run(World& world, const RunOptions& options, ScriptPlayer* script,
+            std::function<void(World&)> beforeFrame = {});
 
     Window& window() { return *window_; }
     Painter& painter() { return *painter_; }

@@ -92,6 +92,7 @@ bool FrameLoop::step(double now) {
         script_->beforeFrame(world_);
         if (script_->quitRequested()) return false;
     }
+    if (hooks_.beforeFrame) hooks_.beforeFrame(world_);
     const float dt = options_.fixedDtGiven ? options_.fixedDt : pacer_.next(now, world_.time().maxDeltaTime);
     world_.frame(dt);
     if (hooks_.draw) hooks_.draw(world_);

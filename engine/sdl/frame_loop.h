@@ -48,6 +48,7 @@ private:
 };
 
 struct LoopHooks {
+    std::function<void(World&)> beforeFrame;             // e.g. the autoplay bot, after the script
     std::function<void(World&)> draw;                    // draws the frame into the renderer
     std::function<bool(const std::string& file)> capture;  // writes what draw drew (before present)
     std::function<void()> present;
