@@ -8,9 +8,8 @@
 //
 // Call beforeFrame() before every frame (the program does with --autoplay). Everything it does
 // follows from the world's state, so the same run gives the same taps.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "game/content/run_templates.h"
@@ -26,9 +25,9 @@ class Collider;
 namespace autoplay {
 
 class Bot {
-public:
+  public:
     struct Stats {
-        int runs = 0;           // runs started (taps that started the game play)
+        int runs = 0;  // runs started (taps that started the game play)
         int deaths = 0;
         int flips = 0;
         float longestRun = 0.0f;  // seconds of running of the longest run so far (the course's timer)
@@ -40,7 +39,7 @@ public:
     // Seconds of running of the run going on now (0 outside a run).
     float runTime() const { return runTime_; }
 
-private:
+  private:
     void playRun(engine::World& world);
     void learnCourse(Obstical& course);
     bool pressButton(engine::World& world, const char* name);
@@ -54,10 +53,10 @@ private:
     };
     std::vector<Spike> spikes_;
     engine::Ref<Obstical> learnt_;
-    int lookAround_ = 0;  // frames until the next look for screens to close
-    bool pressed_ = false;       // released at the next frame
+    int lookAround_ = 0;    // frames until the next look for screens to close
+    bool pressed_ = false;  // released at the next frame
     glm::vec2 pressedAt_{0.0f};
-    double quietUntil_ = 0.0;    // after pressing a button: time for it to act
+    double quietUntil_ = 0.0;  // after pressing a button: time for it to act
     int scene_ = -1;
     engine::Ref<GameController> controller_;  // of the scene the bot is in
     double sceneSince_ = 0.0;

@@ -19,9 +19,13 @@ std::string at(const std::string& name, float x) {
     return name + buf;
 }
 
-const char* sideName(run::Side s) { return s == run::Side::Top ? "top" : "underside"; }
+const char* sideName(run::Side s) {
+    return s == run::Side::Top ? "top" : "underside";
+}
 
-float centre(float a, float b) { return (a + b) * 0.5f; }
+float centre(float a, float b) {
+    return (a + b) * 0.5f;
+}
 
 }  // namespace
 
@@ -40,7 +44,8 @@ void readSegment(const engine::Object& segment, CourseView& out, bool includeHid
         if (o.get<Pipe>()) {
             out.spikes.push_back({b.min.x, b.max.x, side, shown, segment.name() + "/" + o.name()});
         } else if (o.compareTag("Coins") || o.compareTag("Mike")) {
-            out.pickups.push_back({b.min.x, b.max.x, side, o.compareTag("Coins"), segment.name() + "/" + o.name()});
+            out.pickups.push_back(
+                {b.min.x, b.max.x, side, o.compareTag("Coins"), segment.name() + "/" + o.name()});
         }
     }
 }
@@ -80,11 +85,12 @@ std::vector<std::string> courseFaults(const CourseView& view, const CourseRules&
             if (a.side != b.side) {
                 char buf[160];
                 if (gap < rules.runnerWidth)
-                    std::snprintf(buf, sizeof buf, " leave %.2f between them, less than the runner's width %.2f",
-                                  double(gap), double(rules.runnerWidth));
+                    std::snprintf(buf, sizeof buf,
+                                  " leave %.2f between them, less than the runner's width %.2f", double(gap),
+                                  double(rules.runnerWidth));
                 else
-                    std::snprintf(buf, sizeof buf, " leave %.2f between them; a flip at %.1f needs %.2f", double(gap),
-                                  double(rules.topSpeed), double(need));
+                    std::snprintf(buf, sizeof buf, " leave %.2f between them; a flip at %.1f needs %.2f",
+                                  double(gap), double(rules.topSpeed), double(need));
                 faults.push_back(at(a.where, ax) + " on the " + sideName(a.side) + " and " + at(b.where, bx) +
                                  " on the " + sideName(b.side) + buf + ".");
             } else if (bx - ax < kSpikePictureWidth) {
@@ -100,7 +106,8 @@ std::vector<std::string> courseFaults(const CourseView& view, const CourseRules&
         const float px = centre(p.minX, p.maxX);
         for (size_t j = i + 1; j < pickups.size() && pickups[j].minX < p.maxX; ++j)
             if (pickups[j].side == p.side)
-                faults.push_back(at(p.where, px) + " and " + at(pickups[j].where, centre(pickups[j].minX, pickups[j].maxX)) +
+                faults.push_back(at(p.where, px) + " and " +
+                                 at(pickups[j].where, centre(pickups[j].minX, pickups[j].maxX)) +
                                  " overlap on the " + sideName(p.side) + ".");
         for (const CourseSpike& s : spikes) {
             if (s.minX - half > px) break;

@@ -12,11 +12,10 @@
 // the runner's holder and its underside at the lower one, so the runner stands on the top and
 // hangs mirrored from the bottom. A segment's pieces sit at local x from 0 to its width; the
 // course lays the segments out along x.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 class World;
@@ -27,16 +26,16 @@ namespace content {
 
 namespace run {
 
-constexpr float kTrackTop = 0.23f;     // the holder's upper height: the runner's feet on the top face
+constexpr float kTrackTop = 0.23f;      // the holder's upper height: the runner's feet on the top face
 constexpr float kTrackBottom = -0.61f;  // the lower height: the feet on the underside
 constexpr float kTrackMiddle = (kTrackTop + kTrackBottom) * 0.5f;
 constexpr float kTrackTileWidth = 2.56f;  // one track picture; its pattern repeats every 0.64
 
 // Colliders, in world units (width, height). Forgiving: a little smaller than the pictures.
-constexpr glm::vec2 kRunnerBox{0.5f, 0.8f};  // from the feet up
+constexpr glm::vec2 kRunnerBox{0.5f, 0.8f};   // from the feet up
 constexpr glm::vec2 kSpikeBox{0.28f, 0.42f};  // from the base towards the tip
-constexpr float kPickupSize = 0.44f;         // coins and experience-point pickups
-constexpr float kPickupLift = 0.42f;         // their centre's height over the face they are on
+constexpr float kPickupSize = 0.44f;          // coins and experience-point pickups
+constexpr float kPickupLift = 0.42f;          // their centre's height over the face they are on
 
 // Sorting orders of the world's pictures.
 constexpr int kCloudOrder = -50;
