@@ -4,7 +4,6 @@
 // name, the preference store in memory and the save file in a fresh temporary folder. The run's
 // static state is cleared first, as at the start of the program.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -32,10 +31,11 @@ namespace gameplay_test {
 inline const std::string kAssets = std::string(VR_SOURCE_DIR) + "/assets";
 
 class ProgramWorld {
-public:
+  public:
     static constexpr float kDt = 1.0f / 60.0f;
 
-    ProgramWorld() {
+    // dataPath: the application's data folder (its settings/ are read at start).
+    explicit ProgramWorld(const std::string& dataPath = kAssets) : device(dataPath, "") {
         char pattern[] = "/tmp/vr-gameplay-XXXXXX";
         folder = mkdtemp(pattern);
         DataEncriptionDecription::SetPersistentDataPath(folder);
@@ -101,7 +101,7 @@ public:
 
     std::string folder;
     engine::PrefStore prefs;
-    engine::RecordingDevice device{kAssets, ""};
+    engine::RecordingDevice device;
     engine::World w;
 };
 
