@@ -161,7 +161,7 @@ struct ScreenShape {
     int width, height;
 };
 
-TEST_F(GameplaySceneTest, HolderAndCatcherKeepWithTheViewAndEachSegmentGoesAheadOnceItHasLeftTheView) {
+TEST_F(GameplaySceneTest, HolderCatcherAndTrackKeepWithTheViewAndEachSegmentGoesAheadOnceItHasLeftTheView) {
     for (const ScreenShape shape :
          {ScreenShape{1280, 720}, ScreenShape{2400, 1080}, ScreenShape{1024, 768}}) {
         SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
@@ -171,6 +171,7 @@ TEST_F(GameplaySceneTest, HolderAndCatcherKeepWithTheViewAndEachSegmentGoesAhead
         startScene();
         Obstical& course = *Obstical::instance;
         const engine::Object& catcher = *w.find("Catcher");
+        const engine::Object& track = *w.find("Track");
 
         // Moving bodies: the runner and the catcher, nothing of the course.
         EXPECT_TRUE(GameController::instance->currentPlayer->get<engine::Collider>()->attachedBody());
@@ -204,6 +205,14 @@ TEST_F(GameplaySceneTest, HolderAndCatcherKeepWithTheViewAndEachSegmentGoesAhead
                 at[k] = x;
             }
             ASSERT_FLOAT_EQ(holder().transform().position().x, cameraX() + gp::kRunnerFromCamera);
+            // The track's pictures lie edge to edge across the whole view.
+            std::vector<float> tiles;
+            for (const engine::Transform* t : track.transform().children()) tiles.push_back(t->position().x);
+            std::sort(tiles.begin(), tiles.end());
+            ASSERT_LE(tiles.front(), left);
+            ASSERT_GE(tiles.back() + content::run::kTrackTileWidth, right);
+            for (size_t k = 1; k < tiles.size(); ++k)
+                ASSERT_NEAR(tiles[k] - tiles[k - 1], content::run::kTrackTileWidth, 1e-3f);
             ASSERT_NEAR(catcher.transform().position().x, left - gp::kCatcherOutside, 1e-4f);
         }
         EXPECT_FALSE(Collectoranddestroyer::isGameOver);
