@@ -68,7 +68,6 @@ struct Program {
         engine::AudioLibrary& sounds = engine::AudioSystem::of(w).library();
         for (const char* clip : {"music_loop", "click", "coin", "death"}) sounds.add({clip, 0.5f});
         content::install(w);
-        content::installGameplay(w);
     }
     ~Program() {
         std::error_code ec;

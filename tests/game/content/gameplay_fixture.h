@@ -55,7 +55,6 @@ class ProgramWorld {
         engine::AudioLibrary& sounds = engine::AudioSystem::of(w).library();
         for (const char* clip : {"music_loop", "click", "coin", "death"}) sounds.add({clip, 0.5f});
         content::install(w);
-        content::installGameplay(w);
     }
     ~ProgramWorld() {
         std::error_code ec;
