@@ -31,6 +31,9 @@ namespace {
 std::atomic<long long> g_allocs{0};
 }  // namespace
 
+// Counted through the global operator new; a sanitizer build keeps its own (and counts nothing).
+#if !defined(__SANITIZE_ADDRESS__)
+constexpr bool kCounting = true;
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++g_allocs;
@@ -43,6 +46,9 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#else
+constexpr bool kCounting = false;
+#endif
 
 namespace {
 
@@ -132,8 +138,9 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["median_us"] = percentile(times, 0.5);
     state.counters["p90_us"] = percentile(times, 0.9);
     state.counters["p99_us"] = percentile(times, 0.99);
+    // -1: not counted (a sanitizer build).
     state.counters["steady_allocs_per_frame"] =
-        steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0;
+        !kCounting ? -1.0 : (steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0);
     state.counters["steady_frames_allocating"] = double(allocFrames);
     state.counters["steady_frames"] = double(steadyFrames);
 }
