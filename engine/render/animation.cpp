@@ -306,7 +306,13 @@ void Animator::apply() {
             const SpriteKey* k = &tr.sprites.front();
             for (const auto& s : tr.sprites)
                 if (s.time <= t || atEnd) k = &s;
-            visual->setAnimatedSprite(withSkin(k->sprite, skin_));
+            // The name changes only with the key or the skin: setting it every frame would copy it.
+            if (b.lastKey != k || b.lastSkin != skin_ || b.lastVisual != visual) {
+                visual->setAnimatedSprite(withSkin(k->sprite, skin_));
+                b.lastKey = k;
+                b.lastSkin = skin_;
+                b.lastVisual = visual;
+            }
         }
     }
 }
@@ -380,8 +386,8 @@ void AnimatorSystem::remove(Animator& a) {
 void AnimatorSystem::postUpdate(World& world) {
     const float dt = world.time().deltaTime;
     // Callbacks may enable, disable or destroy animators: walk a copy.
-    const std::vector<Ref<Animator>> list = animators_;
-    for (const auto& r : list)
+    walking_.assign(animators_.begin(), animators_.end());  // reused: no allocation when steady
+    for (const auto& r : walking_)
         if (Animator* a = r.get()) a->advance(dt);
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
 }

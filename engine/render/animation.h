@@ -166,6 +166,9 @@ class Animator : public Behaviour {
         Ref<Object> object;
         Ref<Behaviour> visual;  // the first AnimationTarget on it
         bool resolved = false;
+        const void* lastKey = nullptr;  // the sprite key last applied, with its skin and target
+        std::string lastSkin;
+        const void* lastVisual = nullptr;
     };
     void enter(const std::string& state, float time);
     void apply();
@@ -205,6 +208,7 @@ class AnimatorSystem : public System {
 
   private:
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> walking_;  // the copy postUpdate walks
 };
 
 }  // namespace engine

@@ -130,11 +130,13 @@ void UISystem::refreshTrees() {
                            main ? c->transform().position().z - camZ : c->planeDistance(), c->serial()}};
         return std::pair<int, SortKey>{1, SortKey{0, c->sortingOrder(), 0.0f, c->serial()}};
     };
-    std::stable_sort(trees_.begin(), trees_.end(), [&](const Tree& a, const Tree& b) {
+    auto before = [&](const Tree& a, const Tree& b) {
         const auto ka = key(a), kb = key(b);
         if (ka.first != kb.first) return ka.first < kb.first;
         return ka.second < kb.second;
-    });
+    };
+    // Usually already in order: stable_sort would allocate its buffer every frame.
+    if (!std::is_sorted(trees_.begin(), trees_.end(), before)) std::stable_sort(trees_.begin(), trees_.end(), before);
 }
 
 Canvas* UISystem::canvasOf(const Object& o) const {
