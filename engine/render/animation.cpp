@@ -248,12 +248,10 @@ V sampleLinear(const std::vector<K>& keys, float t) {
     return keys.back().value;
 }
 
-std::string withSkin(const std::string& sprite, const std::string& skin) {
-    const size_t at = sprite.find("{skin}");
-    if (at == std::string::npos) return sprite;
-    std::string s = sprite;
-    s.replace(at, 6, skin);
-    return s;
+// Writes the sprite name with the skin put in into out, reusing out's buffer.
+void withSkin(const std::string& sprite, const std::string& skin, std::string& out) {
+    out.assign(sprite);
+    if (const size_t at = out.find("{skin}"); at != std::string::npos) out.replace(at, 6, skin);
 }
 }  // namespace
 
@@ -308,7 +306,8 @@ void Animator::apply() {
                 if (s.time <= t || atEnd) k = &s;
             // The name changes only with the key or the skin: setting it every frame would copy it.
             if (b.lastKey != k || b.lastSkin != skin_ || b.lastVisual != visual) {
-                visual->setAnimatedSprite(withSkin(k->sprite, skin_));
+                withSkin(k->sprite, skin_, b.name);
+                visual->setAnimatedSprite(b.name);
                 b.lastKey = k;
                 b.lastSkin = skin_;
                 b.lastVisual = visual;

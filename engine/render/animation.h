@@ -168,6 +168,7 @@ class Animator : public Behaviour {
         bool resolved = false;
         const void* lastKey = nullptr;  // the sprite key last applied, with its skin and target
         std::string lastSkin;
+        std::string name;  // buffer of the skinned sprite name
         const void* lastVisual = nullptr;
     };
     void enter(const std::string& state, float time);

@@ -38,8 +38,10 @@ void Renderer::onDisable() {
 
 void SpriteRenderer::setSprite(std::string name) {
     sprite_ = std::move(name);
-    if (isActiveAndEnabled()) RenderSystem::of(world()).sprites().resolve(sprite_);
+    if (isActiveAndEnabled()) resolveSprite();
 }
+
+void SpriteRenderer::resolveSprite() const { RenderSystem::of(world()).sprites().resolve(sprite_); }
 
 void SpriteRenderer::onEnable() {
     Renderer::onEnable();

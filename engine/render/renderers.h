@@ -64,6 +64,7 @@ class SpriteRenderer : public Renderer, public AnimationTarget {
   public:
     const std::string& sprite() const { return sprite_; }
     void setSprite(std::string name);  // "" draws nothing; an unknown name logs once
+    void resolveSprite() const;
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     bool flipX() const { return flipX_; }
@@ -71,7 +72,11 @@ class SpriteRenderer : public Renderer, public AnimationTarget {
     bool flipY() const { return flipY_; }
     void setFlipY(bool f) { flipY_ = f; }
 
-    void setAnimatedSprite(const std::string& s) override { setSprite(s); }
+    void setAnimatedSprite(const std::string& s) override {
+        if (s == sprite_) return;
+        sprite_.assign(s);  // keeps the buffer: animated frames do not allocate once warm
+        if (isActiveAndEnabled()) resolveSprite();
+    }
     void setAnimatedColor(const Color& c) override { color_ = c; }
 
   protected:
