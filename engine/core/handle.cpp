@@ -2,10 +2,8 @@
 
 namespace engine::detail {
 
-HandleTable& HandleTable::get() {
-    static HandleTable table;
-    return table;
-}
+// A plain global (constant-initialised, no guard on each access): Refs resolve through it.
+HandleTable g_handles;
 
 void HandleTable::acquire(Entity* e) {
     uint32_t index;

@@ -19,9 +19,11 @@ struct Slot {
     Entity* entity = nullptr;
     uint32_t generation = 1;
 };
+class HandleTable;
+extern HandleTable g_handles;
 class HandleTable {
 public:
-    static HandleTable& get();
+    static HandleTable& get() { return g_handles; }
     void acquire(Entity* e);
     void release(Entity* e);  // the entity reads as absent from now on
     Entity* resolve(uint32_t index, uint32_t generation) const {

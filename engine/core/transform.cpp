@@ -41,15 +41,15 @@ glm::vec3 quatToEuler(const glm::quat& qIn) {
 }
 
 namespace {
-glm::mat4 trs(const glm::vec3& p, const glm::vec3& euler, const glm::vec3& s) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(eulerToQuat(euler));
+glm::mat4 trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q);
     return glm::scale(m, s);
 }
 // Inverse of T R S where a zero scale component maps to zero instead of infinity.
-glm::mat4 trsInverse(const glm::vec3& p, const glm::vec3& euler, const glm::vec3& s) {
+glm::mat4 trsInverse(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
     glm::vec3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = s[i] == 0.0f ? 0.0f : 1.0f / s[i];
-    return glm::scale(glm::mat4(1.0f), inv) * glm::mat4_cast(glm::conjugate(eulerToQuat(euler))) *
+    return glm::scale(glm::mat4(1.0f), inv) * glm::mat4_cast(glm::conjugate(q)) *
            glm::translate(glm::mat4(1.0f), -p);
 }
 }  // namespace
@@ -67,6 +67,7 @@ void Transform::setLocalPosition(const glm::vec3& p) {
 }
 void Transform::setLocalEulerAngles(const glm::vec3& d) {
     localEuler_ = d;
+    localRotation_ = eulerToQuat(d);
     dirty_ = false;
     markDirty();
 }
@@ -75,11 +76,11 @@ void Transform::setLocalScale(const glm::vec3& s) {
     dirty_ = false;
     markDirty();
 }
-glm::quat Transform::localRotation() const { return eulerToQuat(localEuler_); }
+glm::quat Transform::localRotation() const { return localRotation_; }
 
 const glm::mat4& Transform::localToWorld() const {
     if (dirty_) {
-        world_ = parentMatrix() * trs(localPosition_, localEuler_, localScale_);
+        world_ = parentMatrix() * trs(localPosition_, localRotation_, localScale_);
         dirty_ = false;
     }
     return world_;
@@ -90,7 +91,7 @@ glm::mat4 Transform::parentMatrix() const { return parent_ ? parent_->localToWor
 glm::mat4 Transform::parentInverse() const {
     glm::mat4 inv(1.0f);
     for (const Transform* t = parent_; t; t = t->parent_)
-        inv = inv * trsInverse(t->localPosition_, t->localEuler_, t->localScale_);
+        inv = inv * trsInverse(t->localPosition_, t->localRotation_, t->localScale_);
     return inv;
 }
 
@@ -140,7 +141,7 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 }
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
     const glm::mat4 inv = parentInverse();
-    const glm::mat4 self = trsInverse(localPosition_, localEuler_, localScale_);
+    const glm::mat4 self = trsInverse(localPosition_, localRotation_, localScale_);
     return glm::vec3(self * inv * glm::vec4(world, 1.0f));
 }
 

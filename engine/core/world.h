@@ -38,6 +38,18 @@ namespace engine {
 class PrefStore;
 class Device;
 
+namespace detail {
+inline size_t nextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+template <class T>
+size_t systemSlot() {
+    static const size_t slot = nextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 // A part of the engine with a place in the frame (physics, UI events, tweens, animators ...).
 class System {
 public:
@@ -93,14 +105,17 @@ public:
     T& addSystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
-        systemIndex_[std::type_index(typeid(T))] = s.get();
+        const size_t slot = detail::systemSlot<T>();
+        if (systemSlots_.size() <= slot) systemSlots_.resize(slot + 1, nullptr);
+        systemSlots_[slot] = s.get();
         systems_.push_back(std::move(s));
         return ref;
     }
+    // Called every frame by components (X::of(world)): an index, no hashing.
     template <class T>
     T* system() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = detail::systemSlot<T>();
+        return slot < systemSlots_.size() ? static_cast<T*>(systemSlots_[slot]) : nullptr;
     }
 
     // Objects.
@@ -224,7 +239,7 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<TimerEntry> timers_;
     std::vector<std::unique_ptr<System>> systems_;
-    std::unordered_map<std::type_index, System*> systemIndex_;
+    std::vector<System*> systemSlots_;  // by detail::systemSlot<T>()
     std::map<int, std::pair<std::string, std::function<void(World&)>>> scenes_;
     std::unordered_map<std::string, std::shared_ptr<const Template::Builder>> templates_;
     Event<const Scene&, LoadSceneMode> sceneLoaded_;
