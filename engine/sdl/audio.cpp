@@ -11,10 +11,29 @@ namespace engine::sdl {
 namespace {
 constexpr int kChannels = 24;
 int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+// No sound server socket and no sound card: SDL would only try ALSA, which fails after printing a
+// page of its own errors. Then we do not try at all. A driver named in SDL_AUDIODRIVER is always tried.
+bool nothingToPlayOn() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* d = SDL_getenv("SDL_AUDIODRIVER"); d && *d) return false;
+    if (const char* p = SDL_getenv("PULSE_SERVER"); p && *p) return false;
+    if (const char* r = SDL_getenv("XDG_RUNTIME_DIR"); r && *r) {
+        if (fs::exists(fs::path(r) / "pulse" / "native", ec) || fs::exists(fs::path(r) / "pipewire-0", ec))
+            return false;
+    }
+    if (fs::exists("/run/pulse/native", ec)) return false;
+    return !fs::is_directory("/dev/snd", ec) || fs::is_empty("/dev/snd", ec);
+}
 }  // namespace
 
 bool MixerAudio::openDevice() {
     if (open_) return true;
+    if (nothingToPlayOn()) {
+        Log::info("No sound device (no sound card or sound server found): the game runs muted.");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("No sound device (") + SDL_GetError() + "): the game runs muted.");
         return false;
