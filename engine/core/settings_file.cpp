@@ -1,5 +1,6 @@
 #include "engine/core/settings_file.h"
 
+#include <fstream>
 #include <set>
 
 #include "engine/core/log.h"
@@ -16,6 +17,7 @@ std::string_view trimSpaces(std::string_view s) {
 void applySettings(std::string_view input, std::string_view source, const SettingTable& table) {
     std::set<std::string, std::less<>> seen;
     std::string section;
+    bool skipping = false;  // inside a section whose line was broken
     int lineNo = 0;
     auto complain = [&](const std::string& what) {
         Log::error(std::string(source) + ":" + std::to_string(lineNo) + ": " + what);
@@ -30,9 +32,10 @@ void applySettings(std::string_view input, std::string_view source, const Settin
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 3) {
                 complain("a section line must read [name]; the lines up to the next section are skipped.");
-                section = "?";
+                skipping = true;
                 continue;
             }
+            skipping = false;
             section = std::string(trimSpaces(line.substr(1, line.size() - 2)));
             continue;
         }
@@ -41,7 +44,7 @@ void applySettings(std::string_view input, std::string_view source, const Settin
             complain("a setting line must read key = value; it is skipped.");
             continue;
         }
-        if (section == "?") continue;
+        if (skipping) continue;
         const std::string key = section + "." + std::string(trimSpaces(line.substr(0, eq)));
         const std::string_view value = trimSpaces(line.substr(eq + 1));
         auto it = table.find(key);
@@ -53,6 +56,30 @@ void applySettings(std::string_view input, std::string_view source, const Settin
         if (std::string why = it->second(value); !why.empty())
             complain(key + " must be " + why + "; the built-in value is kept.");
     }
+}
+
+std::optional<std::string> readSettingsFile(const std::string& path, std::string_view what, size_t maxBytes,
+                                            std::string_view sizeText) {
+    const std::string cannot = "Cannot read the " + std::string(what) + " " + path + "; the built-in settings are used.";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::error(cannot);
+        return std::nullopt;
+    }
+    std::string text;
+    text.resize(maxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        Log::error(cannot);
+        return std::nullopt;
+    }
+    if (text.size() > maxBytes) {
+        Log::error("The " + std::string(what) + " " + path + " are larger than " + std::string(sizeText) +
+                   "; the built-in settings are used.");
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace engine

@@ -104,24 +104,9 @@ GameSettings parseGameSettings(std::string_view input, std::string_view source) 
 }
 
 GameSettings loadGameSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::error("Cannot read the game settings " + path + "; the built-in settings are used.");
-        return {};
-    }
-    std::string text;
-    text.resize(kMaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        engine::Log::error("Cannot read the game settings " + path + "; the built-in settings are used.");
-        return {};
-    }
-    if (text.size() > kMaxFileBytes) {
-        engine::Log::error("The game settings " + path + " are larger than 64 KiB; the built-in settings are used.");
-        return {};
-    }
-    return parseGameSettings(text, path);
+    auto text = engine::readSettingsFile(path, "game settings", kMaxFileBytes, "64 KiB");
+    if (!text) return {};
+    return parseGameSettings(*text, path);
 }
 
 const GameSettings& GameSettingsHolder::install(engine::World& world, GameSettings settings) {

@@ -221,24 +221,9 @@ ServiceSettings parseServiceSettings(std::string_view input, std::string_view so
 }
 
 ServiceSettings loadServiceSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::error("Cannot read the services settings " + path + "; the built-in settings are used.");
-        return {};
-    }
-    std::string text;
-    text.resize(kMaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        engine::Log::error("Cannot read the services settings " + path + "; the built-in settings are used.");
-        return {};
-    }
-    if (text.size() > kMaxFileBytes) {
-        engine::Log::error("The services settings " + path + " are larger than 1 MiB; the built-in settings are used.");
-        return {};
-    }
-    return parseServiceSettings(text, path);
+    auto text = engine::readSettingsFile(path, "services settings", kMaxFileBytes, "1 MiB");
+    if (!text) return {};
+    return parseServiceSettings(*text, path);
 }
 
 }  // namespace services
