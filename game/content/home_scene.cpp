@@ -13,6 +13,7 @@
 #include "game/content/content.h"
 #include "game/content/popup_templates.h"
 #include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/BackKey.h"
 #include "game/frontend/FooterHandler.h"
 #include "game/frontend/HomeUIAnimations.h"
 #include "game/frontend/ManuContoller.h"
@@ -247,6 +248,7 @@ void build(World& w) {
     Object& popupObject = w.createObject("PopupCanvas");
     look::screenCanvas(w, popupObject, 100, nullptr);
     ApplicationPopupManager& popups = popupObject.add<ApplicationPopupManager>();
+    popupObject.add<BackKey>();
     Object& overlay = look::stretched(w, "Overlay", popupObject);
     overlay.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.6f));
     overlay.setActive(false);

@@ -304,3 +304,21 @@ TEST_F(PopupsTest, EveryPictureAndFontThePopupsNameExists) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(PopupsTest, EscapeClosesTheOpenPopupAsItsCloseButtonWould) {
+    for (PopupType type : {PopupType::SETTING, PopupType::PLAYER_SELECTION}) {
+        open(type);
+        w.input().keyPress(engine::Key::Escape);
+        frames();
+        w.input().keyRelease(engine::Key::Escape);
+        frames(8);
+        EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
+        EXPECT_FALSE(ApplicationPopupManager::instance->currentPopupPrefab);
+    }
+    // Nothing open: Escape on the home screen does nothing.
+    w.input().keyPress(engine::Key::Escape);
+    frames(2);
+    EXPECT_EQ(w.activeScene().buildIndex, content::kHomeScene);
+}
+}  // namespace
