@@ -161,3 +161,21 @@ TEST_F(FrontendEndToEnd, PreloaderHomeBuyARunnerRunItToGameOverAndHomeAgain) {
 }
 
 }  // namespace
+
+namespace {
+// Escape in a run leaves it for the home screen, with the purse kept.
+TEST_F(FrontendEndToEnd, EscapeInARunGoesHome) {
+    ASSERT_TRUE(w.loadScene(content::kPreloaderScene));
+    ASSERT_TRUE(until([&] { return w.activeScene().buildIndex == content::kHomeScene; }, 3.2f));
+    seconds(0.2f);
+    tap("Play");
+    ASSERT_TRUE(until([&] { return w.activeScene().buildIndex == content::kGamePlayScene; }, 0.5f));
+    seconds(0.5f);
+    w.input().keyPress(engine::Key::Escape);
+    w.step(kDt);
+    w.input().keyRelease(engine::Key::Escape);
+    ASSERT_TRUE(until([&] { return w.activeScene().buildIndex == content::kHomeScene; }, 0.5f));
+    EXPECT_FALSE(Obstical::tabToStart);
+    EXPECT_FALSE(Collectoranddestroyer::isGameOver);
+}
+}  // namespace
