@@ -107,11 +107,11 @@ std::int32_t le32(const std::uint8_t* p) {
 // the members asked for, and only after every check has passed.
 class Parser {
 public:
-    Parser(std::span<const std::uint8_t> in, std::string_view className, std::span<const MemberSpec> specs,
+    Parser(std::span<const std::uint8_t> in, std::string_view className, std::span<const MemberSpec> wanted,
            std::size_t maxBytes)
-        : in_(in), className_(className), specs_(specs), maxBytes_(maxBytes) {
+        : in_(in), className_(className), wanted_(wanted), maxBytes_(maxBytes) {
         arraySpecs_ = static_cast<std::size_t>(
-            std::count_if(specs.begin(), specs.end(), [](const MemberSpec& s) { return isArray(s.kind); }));
+            std::count_if(wanted.begin(), wanted.end(), [](const MemberSpec& s) { return isArray(s.kind); }));
     }
 
     ReadResult run() {
@@ -137,7 +137,7 @@ private:
         bool referenced = false;
     };
     struct Reference {
-        std::size_t member;  // index into specs_
+        std::size_t member;  // index into wanted_
         std::int32_t idRef;
         std::size_t at;
     };
@@ -249,26 +249,26 @@ private:
         std::int32_t count;
         const std::size_t countAt = pos_;
         if (!i32(count)) return false;
-        if (count < 0 || static_cast<std::size_t>(count) > specs_.size())
+        if (count < 0 || static_cast<std::size_t>(count) > wanted_.size())
             return failAt(Error::BadMemberCount, countAt);
         const auto n = static_cast<std::size_t>(count);
 
         // order_[i]: which asked-for member the stream's i-th member is.
         order_.assign(n, 0);
-        std::vector<bool> given(specs_.size(), false);
+        std::vector<bool> given(wanted_.size(), false);
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t nameAt = pos_;
             std::string_view member;
             if (!str(member)) return false;
-            const auto it = std::find_if(specs_.begin(), specs_.end(),
+            const auto it = std::find_if(wanted_.begin(), wanted_.end(),
                                          [&](const MemberSpec& s) { return s.name == member; });
-            if (it == specs_.end()) return failAt(Error::UnknownMember, nameAt);
-            const auto j = static_cast<std::size_t>(it - specs_.begin());
+            if (it == wanted_.end()) return failAt(Error::UnknownMember, nameAt);
+            const auto j = static_cast<std::size_t>(it - wanted_.begin());
             if (given[j]) return failAt(Error::DuplicateMember, nameAt);
             given[j] = true;
             order_[i] = j;
         }
-        if (n < specs_.size()) return fail(Error::MissingMember);
+        if (n < wanted_.size()) return fail(Error::MissingMember);
 
         for (std::size_t i = 0; i < n; ++i) {
             std::uint8_t b;
@@ -277,14 +277,14 @@ private:
             if (b != static_cast<std::uint8_t>(BinaryType::Primitive) &&
                 b != static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
                 return failAt(Error::UnsupportedType, pos_ - 1);
-            const auto expected = isArray(specs_[order_[i]].kind) ? BinaryType::PrimitiveArray : BinaryType::Primitive;
+            const auto expected = isArray(wanted_[order_[i]].kind) ? BinaryType::PrimitiveArray : BinaryType::Primitive;
             if (b != static_cast<std::uint8_t>(expected)) return failAt(Error::TypeMismatch, pos_ - 1);
         }
         for (std::size_t i = 0; i < n; ++i) {
             std::uint8_t p;
             if (!u8(p)) return false;
             if (!isValidPrimitive(p)) return failAt(Error::BadPrimitiveType, pos_ - 1);
-            if (p != static_cast<std::uint8_t>(primitiveOf(specs_[order_[i]].kind)))
+            if (p != static_cast<std::uint8_t>(primitiveOf(wanted_[order_[i]].kind)))
                 return failAt(Error::TypeMismatch, pos_ - 1);
         }
         std::int32_t libraryId;
@@ -296,7 +296,7 @@ private:
         object_.libraryName = std::string(lib->name);
         object_.className = std::string(name);
         object_.members.clear();
-        for (const auto& s : specs_) {
+        for (const auto& s : wanted_) {
             switch (s.kind) {
                 case MemberKind::Int32: object_.members.emplace_back(std::in_place_index<0>, 0); break;
                 case MemberKind::Boolean: object_.members.emplace_back(std::in_place_index<1>, false); break;
@@ -307,7 +307,7 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = order_[i];
             const std::size_t valueAt = pos_;
-            switch (specs_[j].kind) {
+            switch (wanted_[j].kind) {
                 case MemberKind::Int32: {
                     std::int32_t v;
                     if (!i32(v)) return false;
@@ -370,7 +370,7 @@ private:
         for (const auto& ref : references_) {
             Entry* e = find(ref.idRef);
             if (!e) return failAt(Error::DanglingReference, ref.at);
-            if (e->kind != Kind::Array || e->element != primitiveOf(specs_[ref.member].kind))
+            if (e->kind != Kind::Array || e->element != primitiveOf(wanted_[ref.member].kind))
                 return failAt(Error::WrongReferenceKind, ref.at);
             e->referenced = true;
             const std::uint8_t* p = in_.data() + e->at;
@@ -392,7 +392,7 @@ private:
 
     std::span<const std::uint8_t> in_;
     std::string_view className_;
-    std::span<const MemberSpec> specs_;
+    std::span<const MemberSpec> wanted_;
     std::size_t maxBytes_;
     std::size_t arraySpecs_ = 0;
 
