@@ -88,7 +88,6 @@ private:
     bool enableCalled_ = false;  // onEnable ran and onDisable has not since
     bool started_ = false;
     bool startQueued_ = false;
-    bool destroyQueued_ = false;
 };
 
 }  // namespace engine

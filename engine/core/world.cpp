@@ -176,7 +176,6 @@ void World::destroy(Object& o) {
 void World::destroy(Behaviour& b) {
     if (!b.alive()) return;
     b.markDead();
-    b.destroyQueued_ = true;
     destroyBehaviourQueue_.push_back(&b);
 }
 
@@ -503,7 +502,6 @@ void World::compact() {
 }
 
 void World::frame(float dt) {
-    inFrame_ = true;
     if (!(dt >= 0.0f)) dt = 0.0f;
     dt = std::min(dt, time_.maxDeltaTime);
     time_.deltaTime = dt;
@@ -532,8 +530,6 @@ void World::endFrame() {
     processDestroyed();
     if (pendingScene_ >= 0) doSceneLoad();
     compact();
-    inFrame_ = false;
-    firstFrameDone_ = true;
 }
 
 }  // namespace engine

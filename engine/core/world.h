@@ -20,7 +20,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -247,9 +246,7 @@ private:
     int pendingScene_ = -1;
     int buildDepth_ = 0;
     bool holes_ = false;
-    bool inFrame_ = false;
     bool runningStarts_ = false;
-    bool firstFrameDone_ = false;
     uint64_t nextSerial_ = 1;
 };
 

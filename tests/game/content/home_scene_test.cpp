@@ -44,6 +44,8 @@
 #include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
 
+#include "tests/game/content/frontend_world.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -56,74 +58,12 @@ struct ScreenRect {
     }
 };
 
-class HomeSceneTest : public ::testing::Test {
+class HomeSceneTest : public FrontendWorld {
 protected:
-    static constexpr float kDt = 0.05f;
-
-    HomeSceneTest() {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dir = fs::temp_directory_path() / ("vr-home-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        w.setPrefs(&prefs);
-        w.setDevice(&device);
-        device.setVersion("2.7.1");
-        frontend::GameSettings s;
-        s.publisherAddress = "https://publisher.test/";
-        s.helpChatAddress = "https://chat.test/";
-        s.helpChatNumber = "491701234567";
-        frontend::GameSettingsHolder::install(w, s);
-        services::ServiceSettings svc;
-        svc.playService.leaderboard_vantor_run = "CgkIaaaaaaaaEAIQAw";
-        svc.ads.banner = "ca-app-pub-0000000000000000/0000000000";
-        auto ads = std::make_unique<services::ScriptedAdClient>(w.dispatch());
-        auto games = std::make_unique<services::ScriptedGamesClient>(w.dispatch());
-        this->ads = ads.get();
-        this->games = games.get();
-        services::ServiceClients::install(w, svc, std::move(ads), std::move(games));
-        engine::UISystem::of(w);
-        engine::TransformTweens::of(w);
-        engine::AnimatorSystem::of(w);
-        engine::AudioSystem& audio = engine::AudioSystem::of(w);
-        audio.library().add({"music_loop", 16.0f});
-        audio.library().add({"click", 0.1f});
-        // Filled libraries: a name the screens use that is not an asset is logged.
-        engine::RenderSystem& render = engine::RenderSystem::of(w);
-        render.sprites().scanFolder(std::string(VR_SOURCE_DIR) + "/assets/sprites");
-        render.fonts().add("Quicksand-Bold", "Quicksand-Bold.ttf");
-        render.fonts().add("Quicksand-Regular", "Quicksand-Regular.ttf");
-        content::installPreloader(w);
-        content::installHome(w);
-        content::installPopups(w);
+    HomeSceneTest() : FrontendWorld("vr-home-") {
         w.addScene(content::kGamePlayScene, "GamePlay", [](engine::World&) {});
     }
-    ~HomeSceneTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
-    void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) w.step(kDt);
-    }
-    // Through the preloader to the home screen, its first frames run.
-    void home() {
-        w.loadScene(content::kPreloaderScene);
-        for (int i = 0; i < 100 && w.activeScene().buildIndex != content::kHomeScene; ++i) frames();
-        frames(2);
-        ASSERT_EQ(w.activeScene().buildIndex, content::kHomeScene);
-    }
-    std::optional<glm::vec2> at(const std::string& name) { return engine::locateOnScreen(w, name); }
-    void tap(const std::string& name) {
-        const std::optional<glm::vec2> p = at(name);
-        ASSERT_TRUE(p) << name << " is not on screen";
-        w.input().pointerMove(*p);
-        w.input().pointerPress(*p);
-        frames();
-        w.input().pointerRelease(*p);
-        frames();
-    }
     ScreenRect screenRect(const engine::Object& o) {
         const engine::UIRect* r = o.get<engine::UIRect>();
         engine::UISystem& ui = engine::UISystem::of(w);
@@ -162,12 +102,6 @@ protected:
         }
     }
 
-    fs::path dir;
-    engine::PrefStore prefs;
-    engine::RecordingDevice device{"", ""};
-    engine::World w;
-    services::ScriptedAdClient* ads = nullptr;
-    services::ScriptedGamesClient* games = nullptr;
 };
 
 const std::vector<std::string> kHomeControls = {"Settings", "Play",        "SpinWheel", "Characters", "Home",

@@ -36,69 +36,16 @@
 #include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
 
+#include "tests/game/content/frontend_world.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class PopupsTest : public ::testing::Test {
+class PopupsTest : public FrontendWorld {
 protected:
-    static constexpr float kDt = 0.05f;
+    PopupsTest() : FrontendWorld("vr-popups-") { home(); }
 
-    PopupsTest() {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dir = fs::temp_directory_path() / ("vr-popups-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        w.setPrefs(&prefs);
-        w.setDevice(&device);
-        device.setVersion("2.7.1");
-        frontend::GameSettings s;
-        s.facebookAddress = "https://facebook.test/maker";
-        s.youtubeAddress = "https://youtube.test/@maker";
-        s.storeAddress = "https://store.test";
-        s.packageId = "com.maker.game";
-        frontend::GameSettingsHolder::install(w, s);
-        services::ServiceSettings svc;
-        svc.playService.leaderboard_vantor_run = "CgkIaaaaaaaaEAIQAw";
-        auto games = std::make_unique<services::ScriptedGamesClient>(w.dispatch());
-        this->games = games.get();
-        services::ServiceClients::install(w, svc, std::make_unique<services::ScriptedAdClient>(w.dispatch()),
-                                          std::move(games));
-        engine::UISystem::of(w);
-        engine::TransformTweens::of(w);
-        engine::AnimatorSystem::of(w);
-        engine::AudioSystem::of(w).library().add({"music_loop", 16.0f});
-        engine::AudioSystem::of(w).library().add({"click", 0.1f});
-        engine::RenderSystem& render = engine::RenderSystem::of(w);
-        render.sprites().scanFolder(std::string(VR_SOURCE_DIR) + "/assets/sprites");
-        render.fonts().add("Quicksand-Bold", "Quicksand-Bold.ttf");
-        render.fonts().add("Quicksand-Regular", "Quicksand-Regular.ttf");
-        content::installPreloader(w);
-        content::installHome(w);
-        content::installPopups(w);
-        w.loadScene(content::kPreloaderScene);
-        for (int i = 0; i < 100 && w.activeScene().buildIndex != content::kHomeScene; ++i) frames();
-        frames(2);
-    }
-    ~PopupsTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) w.step(kDt);
-    }
-    void tap(const std::string& name) {
-        const std::optional<glm::vec2> p = engine::locateOnScreen(w, name);
-        ASSERT_TRUE(p) << name << " is not on screen";
-        w.input().pointerMove(*p);
-        w.input().pointerPress(*p);
-        frames();
-        w.input().pointerRelease(*p);
-        frames();
-    }
     engine::Object& open(PopupType type) {
         ApplicationPopupManager::instance->ShowPopup(type);
         frames(8);  // grown
@@ -116,11 +63,6 @@ protected:
         return *page->findChild("Button")->get<SelectPlayerOnClick>();
     }
 
-    fs::path dir;
-    engine::PrefStore prefs;
-    engine::RecordingDevice device{"", ""};
-    engine::World w;
-    services::ScriptedGamesClient* games = nullptr;
 };
 
 TEST_F(PopupsTest, SettingsShowsTheStoredSwitchesTheVersionAndGrowsIn) {
