@@ -43,12 +43,12 @@ TEST(Lifecycle, HookOrderFromCreationToDestroy) {
         Object& root = wl.createObject("t");
         auto& rr = root.add<Recorder>();
         rr.j = &j;
-        rr.who = "t";
+        rr.who = std::string("t");
         rr.value = 7;
         Object& kid = wl.createObject("kid", &root);
         auto& rk = kid.add<Recorder>();
         rk.j = &j;
-        rk.who = "kid";
+        rk.who = std::string("kid");
         return root;
     });
     Object* copy = w.instantiate(w.findTemplate("T"));
@@ -87,7 +87,7 @@ TEST(Lifecycle, BehaviourAddedDuringFrameStartsBeforeItsFirstUpdate) {
     Object& o = w.createObject("spawner");
     auto& r = o.add<Recorder>();
     r.j = &j;
-    r.who = "s";
+    r.who = std::string("s");
     bool spawned = false;
     r.onUpdate = [&](Recorder&) {
         if (spawned) return;
@@ -96,7 +96,7 @@ TEST(Lifecycle, BehaviourAddedDuringFrameStartsBeforeItsFirstUpdate) {
         Object& n = w.createObject("new");
         auto& nr = n.add<Recorder>();
         nr.j = &j;
-        nr.who = "n";
+        nr.who = std::string("n");
     };
     scope.end();
     w.step(0.1f);
@@ -113,11 +113,11 @@ TEST(Lifecycle, DestroyedDuringFrameSkipsTheRestOfIt) {
     Object& a = w.createObject("a");
     auto& ra = a.add<Recorder>();
     ra.j = &j;
-    ra.who = "a";
+    ra.who = std::string("a");
     Object& b = w.createObject("b");
     auto& rb = b.add<Recorder>();
     rb.j = &j;
-    rb.who = "b";
+    rb.who = std::string("b");
     w.endBuild();
     ra.onUpdate = [&](Recorder&) { b.destroy(); };
     w.step(0.1f);
