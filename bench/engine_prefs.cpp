@@ -40,9 +40,7 @@ struct TempDir {
     fs::path path;
 };
 
-double ns(Clock::duration d) {
-    return std::chrono::duration<double, std::nano>(d).count();
-}
+double ns(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
 void fill(engine::PrefStore& store) {
     for (int i = 0; i < 64; ++i) store.setInt(numbered("key", i), i);
@@ -168,17 +166,15 @@ void BM_DirectSqliteUpsertForComparison(benchmark::State& state) {
     TempDir dir;
     sqlite3* db = nullptr;
     sqlite3_open(dir.file().c_str(), &db);
-    sqlite3_exec(
-        db,
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE prefs(key TEXT PRIMARY KEY, "
-        "kind INTEGER, ivalue INTEGER, svalue TEXT);",
-        nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+                 "kind INTEGER, ivalue INTEGER, svalue TEXT);",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* up = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO prefs VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
-        "ivalue = excluded.ivalue, svalue = excluded.svalue",
-        -1, &up, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
+                       "ivalue = excluded.ivalue, svalue = excluded.svalue",
+                       -1, &up, nullptr);
     auto upsert = [&](const std::string& key, int kind, int iv, const std::string* sv) {
         sqlite3_bind_text(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(up, 2, kind);

@@ -57,7 +57,7 @@ float duration(int i) { return 1.0f + static_cast<float>(i % 100) * 0.01f; }
 
 void report(benchmark::State& state, long allocs) {
     state.counters["per_tween"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTweens,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
@@ -188,8 +188,7 @@ void BM_SimpleTween_CancelOwner(benchmark::State& state) {
     std::vector<int> owners(1000);
     int target = 0;
     auto startMine = [&] {
-        for (int i = 0; i < mine; ++i)
-            SimpleTween::Value(&target, 0.0f, 1.0f, 1.0f).SetOnUpdate([](float) {});
+        for (int i = 0; i < mine; ++i) SimpleTween::Value(&target, 0.0f, 1.0f, 1.0f).SetOnUpdate([](float) {});
     };
     startMine();
     for (int i = mine; i < kTweens; ++i)

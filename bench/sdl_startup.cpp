@@ -103,7 +103,9 @@ std::vector<std::string> gameArgs(std::vector<std::string> extra) {
     return a;
 }
 
-void BM_FirstFrame_Bare(benchmark::State& state) { firstFrame(state, {(self().parent_path() / "bench_sdl_bare").string()}); }
+void BM_FirstFrame_Bare(benchmark::State& state) {
+    firstFrame(state, {(self().parent_path() / "bench_sdl_bare").string()});
+}
 void BM_FirstFrame_Game(benchmark::State& state) { firstFrame(state, gameArgs({})); }
 void BM_FirstFrame_GameDemo(benchmark::State& state) {
     // The demo scene is there once the content installs it.
@@ -129,7 +131,8 @@ void BM_DemoFrame(benchmark::State& state) {
     engine::World world;
     auto& rs = engine::RenderSystem::of(world);
     rs.sprites().scanFolder(assets + "/sprites");
-    for (const char* f : {"Quicksand-Regular", "Quicksand-Bold", "DejaVuSans"}) rs.fonts().add(f, assets + "/fonts/" + f + ".ttf");
+    for (const char* f : {"Quicksand-Regular", "Quicksand-Bold", "DejaVuSans"})
+        rs.fonts().add(f, assets + "/fonts/" + f + ".ttf");
     rs.fonts().setDefault("Quicksand-Regular");
     engine::sdl::DesktopDevice device(assets, "/tmp");
     world.setDevice(&device);

@@ -6,7 +6,7 @@ what="${1:-test}"
 pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
       libbox2d-dev libpugixml-dev libsqlite3-dev libglm-dev sox fonts-quicksand fonts-dejavu-core)
 if [[ "$what" == test ]]; then
-    pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev clang libclang-rt-14-dev)
+    pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev clang clang-format libclang-rt-14-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -12,18 +12,18 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int render(const char *in, const char *out, double scale) {
-    SDL_Surface *img = NULL;
+static int render(const char* in, const char* out, double scale) {
+    SDL_Surface* img = NULL;
     if (scale == 1.0) {
         img = IMG_Load(in);
     } else {
         /* Load once at natural size to learn it, then again at the scaled size. */
-        SDL_Surface *probe = IMG_Load(in);
+        SDL_Surface* probe = IMG_Load(in);
         if (probe) {
             int w = (int)(probe->w * scale + 0.5);
             int h = (int)(probe->h * scale + 0.5);
             SDL_FreeSurface(probe);
-            SDL_RWops *rw = SDL_RWFromFile(in, "rb");
+            SDL_RWops* rw = SDL_RWFromFile(in, "rb");
             if (rw) {
                 img = IMG_LoadSizedSVG_RW(rw, w, h);
                 SDL_RWclose(rw);
@@ -45,7 +45,7 @@ static int render(const char *in, const char *out, double scale) {
     return rc;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     double scale = 1.0;
     int i = 1;
     if (i + 1 < argc && strcmp(argv[i], "-s") == 0) {

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; then the same suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of the save-file reader.
+# The sources must be formatted as .clang-format says (clang-format -i on the file mends it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 jobs="$(nproc)"
+
+# The house style (.clang-format): every C and C++ file as clang-format writes it.
+git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run --Werror
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVR_WERROR=ON
 cmake --build build/release -j "$jobs"

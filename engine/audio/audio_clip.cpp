@@ -15,7 +15,8 @@ namespace engine {
 namespace {
 
 bool soundExtension(std::string ext) {
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".wav" || ext == ".ogg" || ext == ".mp3" || ext == ".flac";
 }
 
@@ -63,10 +64,12 @@ size_t AudioLibrary::addFolder(const std::filesystem::path& folder) {
     for (const fs::path& f : files) {
         AudioClip clip{f.stem().string(), -1.0f, f.string()};
         std::string ext = f.extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (ext == ".wav") {
             clip.duration = wavDuration(f);
-            if (clip.duration < 0.0f) Log::error("Could not read the WAV header of " + f.string() + "; its length is unknown");
+            if (clip.duration < 0.0f)
+                Log::error("Could not read the WAV header of " + f.string() + "; its length is unknown");
         }
         add(std::move(clip));
     }

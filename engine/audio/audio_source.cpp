@@ -57,13 +57,15 @@ void AudioSource::playOneShot(const AudioClip& clip, float volumeScale) {
     const AudioClip* c = system_->resolve(clip);
     if (!c) return;
     pruneEnded();  // keeps the list as short as what actually plays
-    if (const VoiceId id = system_->output().start({*c, false, true, outputVolume(scale)})) oneShots_.push_back({id, scale});
+    if (const VoiceId id = system_->output().start({*c, false, true, outputVolume(scale)}))
+        oneShots_.push_back({id, scale});
 }
 
 size_t AudioSource::oneShotsPlaying() const {
     if (!system_) return 0;
     const AudioOutput& out = system_->output();
-    return static_cast<size_t>(std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return out.isPlaying(s.id); }));
+    return static_cast<size_t>(
+        std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& s) { return out.isPlaying(s.id); }));
 }
 
 void AudioSource::onDisable() {

@@ -7,7 +7,8 @@ namespace engine {
 VoiceId NullAudioOutput::start(const VoiceRequest& request) {
     const VoiceId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    voices_.push_back({id, request.clip.name, request.loop, request.oneShot, request.volume, 0.0f, request.clip.duration});
+    voices_.push_back(
+        {id, request.clip.name, request.loop, request.oneShot, request.volume, 0.0f, request.clip.duration});
 
     auto it = std::find_if(starts_.begin(), starts_.end(), [&](const auto& s) { return s.first == request.clip.name; });
     if (it == starts_.end())

@@ -9,10 +9,10 @@ namespace engine {
 class Device {
 public:
     virtual ~Device() = default;
-    virtual void openUrl(const std::string& url) = 0;  // in the system browser
-    virtual void vibrate() = 0;                        // one short vibration
-    virtual std::string version() const = 0;           // the application's version string
-    virtual std::string dataPath() const = 0;          // read-only game data (the assets)
+    virtual void openUrl(const std::string& url) = 0;    // in the system browser
+    virtual void vibrate() = 0;                          // one short vibration
+    virtual std::string version() const = 0;             // the application's version string
+    virtual std::string dataPath() const = 0;            // read-only game data (the assets)
     virtual std::string persistentDataPath() const = 0;  // per-user writable folder
     virtual bool isHandheld() const = 0;
 };

@@ -48,16 +48,16 @@ void Input::beginFrame() {
     pointerQueue_.clear();
 
     // Touches: ended and cancelled ones leave after the frame that reported them.
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0, 0};
     }
     std::vector<PendingTouch> carry;  // ends of touches that began in this batch
     for (const auto& e : touchQueue_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+        auto it =
+            std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
         if (e.kind == 0) {
             if (it == touches_.end()) touches_.push_back({e.finger, e.position, {0, 0}, TouchPhase::Began});
             continue;

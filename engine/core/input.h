@@ -27,7 +27,7 @@ public:
     void pointerMove(glm::vec2 p);
     void pointerPress(glm::vec2 p);
     void pointerRelease(glm::vec2 p);
-    void virtualPress();    // a key that stands for a tap
+    void virtualPress();  // a key that stands for a tap
     void virtualRelease();
     void touchBegin(int finger, glm::vec2 p);
     void touchMove(int finger, glm::vec2 p);
@@ -40,9 +40,9 @@ public:
     void beginFrame();
 
     // Read by behaviours.
-    bool pointerDown() const { return down_; }   // pressed in this frame
+    bool pointerDown() const { return down_; }  // pressed in this frame
     bool pointerHeld() const { return held_; }
-    bool pointerUp() const { return up_; }       // released in this frame
+    bool pointerUp() const { return up_; }            // released in this frame
     bool pointerVirtual() const { return virtual_; }  // the press came from a key
     glm::vec2 pointerPosition() const { return position_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }

@@ -107,9 +107,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keepAlive_ = false;
-    bool building_ = false;      // created inside a template copy or scene build still going on
+    bool building_ = false;  // created inside a template copy or scene build still going on
     size_t worldIndex_ = 0;
-    uint64_t serial_ = 0;        // creation order
+    uint64_t serial_ = 0;  // creation order
 };
 
 }  // namespace engine

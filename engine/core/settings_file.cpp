@@ -60,7 +60,8 @@ void applySettings(std::string_view input, std::string_view source, const Settin
 
 std::optional<std::string> readSettingsFile(const std::string& path, std::string_view what, size_t maxBytes,
                                             std::string_view sizeText) {
-    const std::string cannot = "Cannot read the " + std::string(what) + " " + path + "; the built-in settings are used.";
+    const std::string cannot =
+        "Cannot read the " + std::string(what) + " " + path + "; the built-in settings are used.";
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error(cannot);

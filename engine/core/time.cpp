@@ -48,8 +48,7 @@ std::optional<DateTime> DateTime::parseIso(std::string_view s) {
     if (!parseField(s, 0, 4, t.year) || !parseField(s, 5, 2, t.month) || !parseField(s, 8, 2, t.day) ||
         !parseField(s, 11, 2, t.hour) || !parseField(s, 14, 2, t.minute) || !parseField(s, 17, 2, t.second))
         return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59 || t.second > 59)
-        return std::nullopt;
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
     // Reject days that do not exist (the round trip through days changes them).
     if (fromEpochSeconds(t.toEpochSeconds()) != t) return std::nullopt;
     return t;

@@ -49,8 +49,7 @@ glm::mat4 trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
 glm::mat4 trsInverse(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
     glm::vec3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = s[i] == 0.0f ? 0.0f : 1.0f / s[i];
-    return glm::scale(glm::mat4(1.0f), inv) * glm::mat4_cast(glm::conjugate(q)) *
-           glm::translate(glm::mat4(1.0f), -p);
+    return glm::scale(glm::mat4(1.0f), inv) * glm::mat4_cast(glm::conjugate(q)) * glm::translate(glm::mat4(1.0f), -p);
 }
 }  // namespace
 

@@ -11,12 +11,18 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;  // float frame times summed in double
 const char* hookName(World::Hook h) {
     switch (h) {
-        case World::Hook::Awake: return "awake";
-        case World::Hook::OnEnable: return "onEnable";
-        case World::Hook::Start: return "start";
-        case World::Hook::Update: return "update";
-        case World::Hook::OnDisable: return "onDisable";
-        case World::Hook::OnDestroy: return "onDestroy";
+        case World::Hook::Awake:
+            return "awake";
+        case World::Hook::OnEnable:
+            return "onEnable";
+        case World::Hook::Start:
+            return "start";
+        case World::Hook::Update:
+            return "update";
+        case World::Hook::OnDisable:
+            return "onDisable";
+        case World::Hook::OnDestroy:
+            return "onDestroy";
     }
     return "hook";
 }
@@ -63,12 +69,24 @@ Device& World::device() const {
 void World::call(Behaviour& b, Hook h) {
     try {
         switch (h) {
-            case Hook::Awake: b.awake(); break;
-            case Hook::OnEnable: b.onEnable(); break;
-            case Hook::Start: b.start(); break;
-            case Hook::Update: b.update(); break;
-            case Hook::OnDisable: b.onDisable(); break;
-            case Hook::OnDestroy: b.onDestroy(); break;
+            case Hook::Awake:
+                b.awake();
+                break;
+            case Hook::OnEnable:
+                b.onEnable();
+                break;
+            case Hook::Start:
+                b.start();
+                break;
+            case Hook::Update:
+                b.update();
+                break;
+            case Hook::OnDisable:
+                b.onDisable();
+                break;
+            case Hook::OnDestroy:
+                b.onDestroy();
+                break;
         }
     } catch (const std::exception& e) {
         Log::error(std::string("Exception in ") + hookName(h) + " of " + b.object().name() + ": " + e.what());

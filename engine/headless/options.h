@@ -11,20 +11,20 @@ namespace engine {
 
 struct RunOptions {
     bool headless = false;
-    std::string dataDir;      // empty: the per-user data folder
+    std::string dataDir;  // empty: the per-user data folder
     uint64_t seed = 1;
     float fixedDt = 1.0f / 60.0f;
     bool fixedDtGiven = false;
-    long long frames = -1;    // quit after this many frames (-1: no limit)
-    double seconds = -1.0;    // quit after this much game time (-1: no limit)
+    long long frames = -1;  // quit after this many frames (-1: no limit)
+    double seconds = -1.0;  // quit after this much game time (-1: no limit)
     std::string script;
     std::optional<DateTime> clock;  // start of the wall clock
     bool printPrefs = false;
     bool version = false;
     bool help = false;
-    std::string screenshot;   // write a PNG of the frame at screenshotAt seconds
+    std::string screenshot;  // write a PNG of the frame at screenshotAt seconds
     double screenshotAt = 0.0;
-    bool autoplay = false;    // a bot plays the game
+    bool autoplay = false;  // a bot plays the game
     int startScene = 0;
 };
 

@@ -37,7 +37,7 @@ bool toInt(const std::string& s, int& v) {
 
 std::optional<Key> keyFromName(const std::string& n) {
     static const std::pair<const char*, Key> names[] = {
-        {"space", Key::Space}, {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},
+        {"space", Key::Space}, {"up", Key::Up},         {"down", Key::Down},   {"left", Key::Left},
         {"right", Key::Right}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"f11", Key::F11}};
     for (auto& [s, k] : names)
         if (n == s) return k;
@@ -82,7 +82,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
             }
         } else if (cmd == "press" || cmd == "release" || cmd == "move") {
             if (!point(1)) return fail(cmd + " takes X Y");
-            a.kind = cmd == "press" ? ScriptAction::Kind::Press
+            a.kind = cmd == "press"     ? ScriptAction::Kind::Press
                      : cmd == "release" ? ScriptAction::Kind::Release
                                         : ScriptAction::Kind::Move;
         } else if (cmd == "tap" || cmd == "click") {
@@ -100,7 +100,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
             int id;
             if (w.size() != 4 || !toInt(w[1], id) || !point(2)) return fail(cmd + " takes ID X Y");
             a.number = id;
-            a.kind = cmd == "touch-begin" ? ScriptAction::Kind::TouchBegin
+            a.kind = cmd == "touch-begin"  ? ScriptAction::Kind::TouchBegin
                      : cmd == "touch-move" ? ScriptAction::Kind::TouchMove
                                            : ScriptAction::Kind::TouchEnd;
         } else if (cmd == "key") {
@@ -191,9 +191,15 @@ void ScriptPlayer::beforeFrame(World& world) {
                     return;
                 }
                 break;
-            case K::Press: in.pointerPress(a.point); break;
-            case K::Release: in.pointerRelease(a.point); break;
-            case K::Move: in.pointerMove(a.point); break;
+            case K::Press:
+                in.pointerPress(a.point);
+                break;
+            case K::Release:
+                in.pointerRelease(a.point);
+                break;
+            case K::Move:
+                in.pointerMove(a.point);
+                break;
             case K::Tap:
                 in.pointerPress(a.point);
                 releasePending_ = true;
@@ -212,9 +218,15 @@ void ScriptPlayer::beforeFrame(World& world) {
                 releaseAt_ = *p;
                 return;
             }
-            case K::TouchBegin: in.touchBegin(static_cast<int>(a.number), a.point); break;
-            case K::TouchMove: in.touchMove(static_cast<int>(a.number), a.point); break;
-            case K::TouchEnd: in.touchEnd(static_cast<int>(a.number), a.point); break;
+            case K::TouchBegin:
+                in.touchBegin(static_cast<int>(a.number), a.point);
+                break;
+            case K::TouchMove:
+                in.touchMove(static_cast<int>(a.number), a.point);
+                break;
+            case K::TouchEnd:
+                in.touchEnd(static_cast<int>(a.number), a.point);
+                break;
             case K::KeyTap:
                 in.keyPress(a.key);
                 keyReleases_.push_back(a.key);
@@ -224,11 +236,15 @@ void ScriptPlayer::beforeFrame(World& world) {
                     virtualReleasePending_ = true;
                 }
                 return;
-            case K::ClockAdvance: world.clock().advance(a.number); break;
+            case K::ClockAdvance:
+                world.clock().advance(a.number);
+                break;
             case K::ClockSet:
                 if (auto* m = dynamic_cast<ManualClock*>(&world.clock())) m->set(*DateTime::parseIso(a.text));
                 break;
-            case K::Load: world.loadScene(static_cast<int>(a.number)); break;
+            case K::Load:
+                world.loadScene(static_cast<int>(a.number));
+                break;
             case K::Screenshot:
                 if (screenshot_) {
                     screenshot_(a.text);
@@ -236,8 +252,12 @@ void ScriptPlayer::beforeFrame(World& world) {
                     Log::error("Script line " + std::to_string(a.line) + ": no renderer to take a screenshot.");
                 }
                 break;
-            case K::Log: Log::info(a.text); break;
-            case K::Quit: quit_ = true; return;
+            case K::Log:
+                Log::info(a.text);
+                break;
+            case K::Quit:
+                quit_ = true;
+                return;
         }
     }
 }

@@ -33,8 +33,23 @@ class Object;
 
 struct ScriptAction {
     enum class Kind {
-        WaitSeconds, WaitFrames, Press, Release, Move, Tap, TapNamed, TouchBegin, TouchMove, TouchEnd, KeyTap,
-        ClockAdvance, ClockSet, Load, Screenshot, Log, Quit
+        WaitSeconds,
+        WaitFrames,
+        Press,
+        Release,
+        Move,
+        Tap,
+        TapNamed,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        KeyTap,
+        ClockAdvance,
+        ClockSet,
+        Load,
+        Screenshot,
+        Log,
+        Quit
     };
     Kind kind;
     double number = 0.0;  // seconds, frames, scene index, clock seconds, finger id

@@ -30,9 +30,23 @@ enum class BinaryType : std::uint8_t { Primitive = 0, PrimitiveArray = 7 };
 
 // The PrimitiveTypeEnum values; 4 is unused, and Null and String never describe a member or array.
 enum class PrimitiveType : std::uint8_t {
-    Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
-    SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
-    Null = 17, String = 18,
+    Boolean = 1,
+    Byte = 2,
+    Char = 3,
+    Decimal = 5,
+    Double = 6,
+    Int16 = 7,
+    Int32 = 8,
+    Int64 = 9,
+    SByte = 10,
+    Single = 11,
+    TimeSpan = 12,
+    DateTime = 13,
+    UInt16 = 14,
+    UInt32 = 15,
+    UInt64 = 16,
+    Null = 17,
+    String = 18,
 };
 
 // What one member holds. The order is the order of the alternatives in Value and ValueView.
@@ -68,8 +82,8 @@ public:
                 std::int32_t minorVersion = 0);
     void library(std::int32_t libraryId, std::string_view name);
     // The record up to and including its LibraryId; the member values follow it.
-    void classWithMembersAndTypes(std::int32_t objectId, std::string_view name,
-                                  std::span<const MemberType> members, std::int32_t libraryId);
+    void classWithMembersAndTypes(std::int32_t objectId, std::string_view name, std::span<const MemberType> members,
+                                  std::int32_t libraryId);
     void memberReference(std::int32_t idRef);
     void arraySinglePrimitive(std::int32_t objectId, std::span<const std::int32_t> values);
     void arraySinglePrimitive(std::int32_t objectId, std::span<const bool> values);
@@ -150,7 +164,7 @@ inline constexpr std::size_t kMaxStreamBytes = 64 * 1024;
 // Reads one stream whose root is an object of class `className` holding exactly `members` (matched
 // by name, in any order). Array lengths come from their records. Inputs longer than maxStreamBytes
 // are refused before anything is read.
-ReadResult read(std::span<const std::uint8_t> stream, std::string_view className,
-                std::span<const MemberSpec> members, std::size_t maxStreamBytes = kMaxStreamBytes);
+ReadResult read(std::span<const std::uint8_t> stream, std::string_view className, std::span<const MemberSpec> members,
+                std::size_t maxStreamBytes = kMaxStreamBytes);
 
 }  // namespace engine::nrbf

@@ -6,36 +6,66 @@ namespace engine::nrbf {
 
 std::string_view describe(Error e) {
     switch (e) {
-        case Error::None: return "no error";
-        case Error::TooLarge: return "stream too large";
-        case Error::Truncated: return "stream ends inside a record";
-        case Error::BadHeader: return "no serialization header";
-        case Error::BadVersion: return "header version is not 1.0";
-        case Error::UnknownRecord: return "unknown record kind";
-        case Error::OutOfPlaceRecord: return "record kind out of place";
-        case Error::BadObjectId: return "object id 0";
-        case Error::DuplicateId: return "id used twice";
-        case Error::BadLibraryId: return "library id of 0 or less";
-        case Error::UnknownLibrary: return "class names a library not seen before it";
-        case Error::BadString: return "string length prefix longer than five bytes or above 31 bits";
-        case Error::BadUtf8: return "text is not UTF-8";
-        case Error::BadMemberCount: return "member count negative or above the members asked for";
-        case Error::UnknownMember: return "member not asked for";
-        case Error::DuplicateMember: return "member named twice";
-        case Error::MissingMember: return "asked-for member missing";
-        case Error::BadBinaryType: return "binary type out of range";
-        case Error::BadPrimitiveType: return "primitive type out of range";
-        case Error::UnsupportedType: return "primitive type not read by this codec";
-        case Error::TypeMismatch: return "member of another type than asked for";
-        case Error::BadBoolean: return "boolean byte other than 0 or 1";
-        case Error::BadArrayLength: return "array length negative or past the end";
-        case Error::DanglingReference: return "member reference to no record";
-        case Error::WrongReferenceKind: return "member reference to a record of the wrong kind";
-        case Error::UnreferencedObject: return "record that nothing refers to";
-        case Error::NoRoot: return "root is not a class record";
-        case Error::WrongClass: return "root class is not the one asked for";
-        case Error::NoMessageEnd: return "no message end";
-        case Error::TrailingBytes: return "bytes after the message end";
+        case Error::None:
+            return "no error";
+        case Error::TooLarge:
+            return "stream too large";
+        case Error::Truncated:
+            return "stream ends inside a record";
+        case Error::BadHeader:
+            return "no serialization header";
+        case Error::BadVersion:
+            return "header version is not 1.0";
+        case Error::UnknownRecord:
+            return "unknown record kind";
+        case Error::OutOfPlaceRecord:
+            return "record kind out of place";
+        case Error::BadObjectId:
+            return "object id 0";
+        case Error::DuplicateId:
+            return "id used twice";
+        case Error::BadLibraryId:
+            return "library id of 0 or less";
+        case Error::UnknownLibrary:
+            return "class names a library not seen before it";
+        case Error::BadString:
+            return "string length prefix longer than five bytes or above 31 bits";
+        case Error::BadUtf8:
+            return "text is not UTF-8";
+        case Error::BadMemberCount:
+            return "member count negative or above the members asked for";
+        case Error::UnknownMember:
+            return "member not asked for";
+        case Error::DuplicateMember:
+            return "member named twice";
+        case Error::MissingMember:
+            return "asked-for member missing";
+        case Error::BadBinaryType:
+            return "binary type out of range";
+        case Error::BadPrimitiveType:
+            return "primitive type out of range";
+        case Error::UnsupportedType:
+            return "primitive type not read by this codec";
+        case Error::TypeMismatch:
+            return "member of another type than asked for";
+        case Error::BadBoolean:
+            return "boolean byte other than 0 or 1";
+        case Error::BadArrayLength:
+            return "array length negative or past the end";
+        case Error::DanglingReference:
+            return "member reference to no record";
+        case Error::WrongReferenceKind:
+            return "member reference to a record of the wrong kind";
+        case Error::UnreferencedObject:
+            return "record that nothing refers to";
+        case Error::NoRoot:
+            return "root is not a class record";
+        case Error::WrongClass:
+            return "root class is not the one asked for";
+        case Error::NoMessageEnd:
+            return "no message end";
+        case Error::TrailingBytes:
+            return "bytes after the message end";
     }
     return "unknown error";
 }
@@ -87,7 +117,8 @@ bool isOneOfTheSix(std::uint8_t r) {
         case RecordType::MemberReference:
         case RecordType::MessageEnd:
         case RecordType::BinaryLibrary:
-        case RecordType::ArraySinglePrimitive: return true;
+        case RecordType::ArraySinglePrimitive:
+            return true;
     }
     return false;
 }
@@ -260,8 +291,8 @@ private:
             const std::size_t nameAt = pos_;
             std::string_view member;
             if (!str(member)) return false;
-            const auto it = std::find_if(wanted_.begin(), wanted_.end(),
-                                         [&](const MemberSpec& s) { return s.name == member; });
+            const auto it =
+                std::find_if(wanted_.begin(), wanted_.end(), [&](const MemberSpec& s) { return s.name == member; });
             if (it == wanted_.end()) return failAt(Error::UnknownMember, nameAt);
             const auto j = static_cast<std::size_t>(it - wanted_.begin());
             if (given[j]) return failAt(Error::DuplicateMember, nameAt);
@@ -298,10 +329,18 @@ private:
         object_.members.clear();
         for (const auto& s : wanted_) {
             switch (s.kind) {
-                case MemberKind::Int32: object_.members.emplace_back(std::in_place_index<0>, 0); break;
-                case MemberKind::Boolean: object_.members.emplace_back(std::in_place_index<1>, false); break;
-                case MemberKind::Int32Array: object_.members.emplace_back(std::in_place_index<2>); break;
-                case MemberKind::BooleanArray: object_.members.emplace_back(std::in_place_index<3>); break;
+                case MemberKind::Int32:
+                    object_.members.emplace_back(std::in_place_index<0>, 0);
+                    break;
+                case MemberKind::Boolean:
+                    object_.members.emplace_back(std::in_place_index<1>, false);
+                    break;
+                case MemberKind::Int32Array:
+                    object_.members.emplace_back(std::in_place_index<2>);
+                    break;
+                case MemberKind::BooleanArray:
+                    object_.members.emplace_back(std::in_place_index<3>);
+                    break;
             }
         }
         for (std::size_t i = 0; i < n; ++i) {
@@ -349,7 +388,8 @@ private:
         std::uint8_t p;
         if (!u8(p)) return false;
         if (!isValidPrimitive(p)) return failAt(Error::BadPrimitiveType, pos_ - 1);
-        if (p != static_cast<std::uint8_t>(PrimitiveType::Int32) && p != static_cast<std::uint8_t>(PrimitiveType::Boolean))
+        if (p != static_cast<std::uint8_t>(PrimitiveType::Int32) &&
+            p != static_cast<std::uint8_t>(PrimitiveType::Boolean))
             return failAt(Error::UnsupportedType, pos_ - 1);
         const auto type = static_cast<PrimitiveType>(p);
         const std::uint64_t bytes = static_cast<std::uint64_t>(length) * (type == PrimitiveType::Int32 ? 4 : 1);

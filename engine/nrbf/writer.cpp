@@ -6,10 +6,14 @@ namespace engine::nrbf {
 
 MemberType memberTypeOf(const MemberValue& member) {
     switch (member.value.index()) {
-        case 0: return {member.name, BinaryType::Primitive, PrimitiveType::Int32};
-        case 1: return {member.name, BinaryType::Primitive, PrimitiveType::Boolean};
-        case 2: return {member.name, BinaryType::PrimitiveArray, PrimitiveType::Int32};
-        default: return {member.name, BinaryType::PrimitiveArray, PrimitiveType::Boolean};
+        case 0:
+            return {member.name, BinaryType::Primitive, PrimitiveType::Int32};
+        case 1:
+            return {member.name, BinaryType::Primitive, PrimitiveType::Boolean};
+        case 2:
+            return {member.name, BinaryType::PrimitiveArray, PrimitiveType::Int32};
+        default:
+            return {member.name, BinaryType::PrimitiveArray, PrimitiveType::Boolean};
     }
 }
 
@@ -33,8 +37,7 @@ void Writer::string(std::string_view text) {
     out_.insert(out_.end(), text.begin(), text.end());
 }
 
-void Writer::header(std::int32_t rootId, std::int32_t headerId, std::int32_t majorVersion,
-                    std::int32_t minorVersion) {
+void Writer::header(std::int32_t rootId, std::int32_t headerId, std::int32_t majorVersion, std::int32_t minorVersion) {
     byte(static_cast<std::uint8_t>(RecordType::SerializedStreamHeader));
     int32(rootId);
     int32(headerId);
@@ -48,8 +51,8 @@ void Writer::library(std::int32_t libraryId, std::string_view name) {
     string(name);
 }
 
-void Writer::classWithMembersAndTypes(std::int32_t objectId, std::string_view name,
-                                      std::span<const MemberType> members, std::int32_t libraryId) {
+void Writer::classWithMembersAndTypes(std::int32_t objectId, std::string_view name, std::span<const MemberType> members,
+                                      std::int32_t libraryId) {
     byte(static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes));
     int32(objectId);
     string(name);

@@ -82,17 +82,17 @@ private:
 
     // Owned by the PhysicsSystem while registered.
     PhysicsSystem* system_ = nullptr;
-    size_t index_ = 0;                   // place in the system's list
+    size_t index_ = 0;  // place in the system's list
     b2Body* body_ = nullptr;
-    Ref<MovingBody> attached_;           // as resolved at the last sync
+    Ref<MovingBody> attached_;  // as resolved at the last sync
     const Transform* parentSeen_ = nullptr;
     uint32_t bodyGeneration_ = 0;
     Pose pose_;
-    bool dirty_ = true;                  // shape, offset or trigger flag changed
-    bool refilter_ = false;              // trigger flag changed: pairs are judged again
+    bool dirty_ = true;      // shape, offset or trigger flag changed
+    bool refilter_ = false;  // trigger flag changed: pairs are judged again
     bool inWorld_ = false;
-    bool complained_ = false;            // the bad-input error was logged
-    uint64_t serial_ = nextSerial();     // creation order, for the point query's ties
+    bool complained_ = false;         // the bad-input error was logged
+    uint64_t serial_ = nextSerial();  // creation order, for the point query's ties
 
     static uint64_t nextSerial();
 };

@@ -164,13 +164,13 @@ bool PhysicsSystem::place(Collider& c) {
     const Collider::Pose& p = c.pose_;
     if (!(finite(p.ax) && finite(p.ay) && finite(p.bx) && finite(p.by) && finite(p.x) && finite(p.y) && finite(p.z))) {
         if (!std::exchange(c.complained_, true))
-            Log::error("The collider on \"" + c.object().name() +
-                       "\" has a position, rotation or scale that is not a finite number; it takes no part in physics.");
+            Log::error(
+                "The collider on \"" + c.object().name() +
+                "\" has a position, rotation or scale that is not a finite number; it takes no part in physics.");
         return false;
     }
     b2Vec2 v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i].Set(p.ax * local[i].x + p.bx * local[i].y, p.ay * local[i].x + p.by * local[i].y);
+    for (int i = 0; i < 4; ++i) v[i].Set(p.ax * local[i].x + p.bx * local[i].y, p.ay * local[i].x + p.by * local[i].y);
     if (p.ax * p.by - p.ay * p.bx < 0.0f) std::swap(v[1], v[3]);  // mirrored: keep counter-clockwise
     if (!(b2Cross(v[1] - v[0], v[3] - v[0]) > kMinArea)) return false;
     b2Vec2 n[4];

@@ -50,8 +50,7 @@ Stmt prepare(sqlite3* db, const char* sql) {
 // Runs one statement to its end; false on error.
 bool exec(Stmt& s) {
     int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {}
     sqlite3_reset(s.get());
     return rc == SQLITE_DONE;
 }
@@ -68,8 +67,7 @@ std::string_view columnText(sqlite3_stmt* s, int col) {
 
 int bindText(sqlite3_stmt* s, int col, std::string_view text) {
     // A null pointer would bind NULL instead of an empty text.
-    return sqlite3_bind_text(s, col, text.data() ? text.data() : "", static_cast<int>(text.size()),
-                             SQLITE_STATIC);
+    return sqlite3_bind_text(s, col, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 bool fileExists(const std::string& path) {
@@ -104,8 +102,7 @@ ReadResult readStore(sqlite3* db, PrefStore::Map& out) {
     bool hasOthers = false;
     {
         Stmt s = prepare(
-            db,
-            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+            db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
         if (!s) return sqliteFail();
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
@@ -134,8 +131,7 @@ ReadResult readStore(sqlite3* db, PrefStore::Map& out) {
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             same = same && n < std::size(kColumns) && columnText(s.get(), 0) == kColumns[n].name &&
-                   columnText(s.get(), 1) == kColumns[n].type &&
-                   sqlite3_column_int(s.get(), 2) == kColumns[n].pk;
+                   columnText(s.get(), 1) == kColumns[n].type && sqlite3_column_int(s.get(), 2) == kColumns[n].pk;
             ++n;
         }
         if (rc != SQLITE_DONE) return sqliteFail();
@@ -158,12 +154,10 @@ ReadResult readStore(sqlite3* db, PrefStore::Map& out) {
         sqlite3_int64 iv = sqlite3_column_int64(q, 2);
         if (sqlite3_column_type(q, 0) != SQLITE_TEXT) {
             ++r.skipped;
-        } else if (kind == kKindInt && sqlite3_column_type(q, 2) == SQLITE_INTEGER && iv >= INT_MIN &&
-                   iv <= INT_MAX) {
+        } else if (kind == kKindInt && sqlite3_column_type(q, 2) == SQLITE_INTEGER && iv >= INT_MIN && iv <= INT_MAX) {
             rows.emplace(columnText(q, 0), static_cast<int>(iv));
         } else if (kind == kKindString && sqlite3_column_type(q, 3) == SQLITE_TEXT) {
-            rows.emplace(columnText(q, 0),
-                         PrefStore::Value(std::in_place_type<std::string>, columnText(q, 3)));
+            rows.emplace(columnText(q, 0), PrefStore::Value(std::in_place_type<std::string>, columnText(q, 3)));
         } else {
             ++r.skipped;
         }
@@ -200,10 +194,9 @@ std::optional<std::string> setUpForWriting(sqlite3* db, Statements& st) {
     st.begin = prepare(db, "BEGIN IMMEDIATE");
     st.commit = prepare(db, "COMMIT");
     st.rollback = prepare(db, "ROLLBACK");
-    st.upsert =
-        prepare(db,
-                "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key) "
-                "DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, svalue = excluded.svalue");
+    st.upsert = prepare(db,
+                        "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key) "
+                        "DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, svalue = excluded.svalue");
     st.erase = prepare(db, "DELETE FROM prefs WHERE key = ?1");
     st.eraseAll = prepare(db, "DELETE FROM prefs");
     if (!st.begin || !st.commit || !st.rollback || !st.upsert || !st.erase || !st.eraseAll)
@@ -250,9 +243,8 @@ Db openDb(const std::string& name, int flags, std::string& problem) {
 // over through a pending map under a mutex; the writer takes the whole map in one swap and writes
 // it as one transaction, so the mutex is never held while SQLite works.
 class PrefStore::Writer {
-  public:
-    Writer(Db db, Statements st, std::string path)
-        : db_(std::move(db)), st_(std::move(st)), path_(std::move(path)) {
+public:
+    Writer(Db db, Statements st, std::string path) : db_(std::move(db)), st_(std::move(st)), path_(std::move(path)) {
         sqlite3_wal_hook(db_.get(), &Writer::onWal, this);
         thread_ = std::thread([this] { loop(); });
     }
@@ -302,7 +294,7 @@ class PrefStore::Writer {
         return {commits_.load(), checkpoints_.load(), failures_.load(), longestCheckpointUs_.load()};
     }
 
-  private:
+private:
     using Pending = std::unordered_map<std::string, std::optional<Value>, PrefKeyHash, std::equal_to<>>;
 
     static int onWal(void* self, sqlite3*, const char*, int pages) {
@@ -421,14 +413,12 @@ class PrefStore::Writer {
         int logPages = 0;
         int copied = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) !=
-            SQLITE_OK) {
+        if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) != SQLITE_OK) {
             walPages_ = 0;  // not again before the next commit
             return;
         }
         const long long us =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
-                .count();
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
         if (us > longestCheckpointUs_) longestCheckpointUs_ = us;
         ++checkpoints_;
         if (copied >= logPages) {
@@ -461,17 +451,11 @@ class PrefStore::Writer {
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(const std::string& dbPath) {
-    open(dbPath);
-}
+PrefStore::PrefStore(const std::string& dbPath) { open(dbPath); }
 
-PrefStore::~PrefStore() {
-    close();
-}
+PrefStore::~PrefStore() { close(); }
 
-void PrefStore::close() {
-    writer_.reset();
-}
+void PrefStore::close() { writer_.reset(); }
 
 bool PrefStore::open(const std::string& dbPath) {
     close();
@@ -507,8 +491,8 @@ bool PrefStore::open(const std::string& dbPath) {
         return true;
     }
 
-    std::string line = std::string(loaded ? "Could not write" : "Could not open") +
-                       " the preference store \"" + dbPath + "\" (" + problem + "); ";
+    std::string line = std::string(loaded ? "Could not write" : "Could not open") + " the preference store \"" +
+                       dbPath + "\" (" + problem + "); ";
     if (loaded)
         line += "its values are loaded and changes are kept in memory for this session.";
     else if (existed)
@@ -532,9 +516,7 @@ std::string PrefStore::getString(std::string_view key, std::string_view def) con
     return v ? *v : std::string(def);
 }
 
-bool PrefStore::hasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool PrefStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PrefStore::setInt(std::string_view key, int v) {
     auto it = values_.find(key);
@@ -585,14 +567,12 @@ std::vector<std::pair<std::string, std::string>> PrefStore::entries() const {
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(values_.size());
     for (const auto& [key, v] : values_)
-        out.emplace_back(key, std::holds_alternative<int>(v) ? std::to_string(std::get<int>(v))
-                                                             : std::get<std::string>(v));
+        out.emplace_back(key,
+                         std::holds_alternative<int>(v) ? std::to_string(std::get<int>(v)) : std::get<std::string>(v));
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
-PrefStore::WriterStats PrefStore::writerStats() const {
-    return writer_ ? writer_->stats() : WriterStats{};
-}
+PrefStore::WriterStats PrefStore::writerStats() const { return writer_ ? writer_->stats() : WriterStats{}; }
 
 }  // namespace engine

@@ -31,7 +31,7 @@ struct PrefKeyHash {
 };
 
 class PrefStore {
-  public:
+public:
     using Value = std::variant<int, std::string>;
     using Map = std::unordered_map<std::string, Value, PrefKeyHash, std::equal_to<>>;
 
@@ -78,7 +78,7 @@ class PrefStore {
 
     WriterStats writerStats() const;
 
-  private:
+private:
     class Writer;
     void queue(std::string_view key, const Value* v);  // v null: the key is deleted
 

@@ -27,8 +27,8 @@ AnimationClip& AnimationClip::addEventAtFrame(int frame, std::string function) {
     return *this;
 }
 
-AnimationClip AnimationClip::spriteSequence(std::string name, const std::vector<std::string>& frames,
-                                            float fps, bool loop) {
+AnimationClip AnimationClip::spriteSequence(std::string name, const std::vector<std::string>& frames, float fps,
+                                            bool loop) {
     AnimationClip c;
     c.name = std::move(name);
     c.loop = loop;
@@ -42,8 +42,7 @@ AnimationClip AnimationClip::spriteSequence(std::string name, const std::vector<
 }
 
 AnimatorController& AnimatorController::addClip(AnimationClip clip) {
-    auto it = std::find_if(clips_.begin(), clips_.end(),
-                           [&](const AnimationClip& c) { return c.name == clip.name; });
+    auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name == clip.name; });
     if (it != clips_.end())
         *it = std::move(clip);
     else
@@ -144,8 +143,8 @@ void Animator::play(std::string_view state, float normalizedTime) {
 void Animator::setBool(std::string_view name, bool value) {
     auto it = bools_.find(name);
     if (it == bools_.end()) {
-        reportOnce("param:" + std::string(name), "Animator parameter \"" + std::string(name) +
-                                                     "\" does not exist on \"" + object().name() + "\".");
+        reportOnce("param:" + std::string(name),
+                   "Animator parameter \"" + std::string(name) + "\" does not exist on \"" + object().name() + "\".");
         return;
     }
     it->second = value;
@@ -154,8 +153,8 @@ void Animator::setBool(std::string_view name, bool value) {
 bool Animator::getBool(std::string_view name) const {
     auto it = bools_.find(name);
     if (it == bools_.end()) {
-        reportOnce("param:" + std::string(name), "Animator parameter \"" + std::string(name) +
-                                                     "\" does not exist on \"" + object().name() + "\".");
+        reportOnce("param:" + std::string(name),
+                   "Animator parameter \"" + std::string(name) + "\" does not exist on \"" + object().name() + "\".");
         return false;
     }
     return it->second;
@@ -291,15 +290,13 @@ void Animator::apply() {
         Object* o = b.object.get();
         if (!o) continue;
         Transform& x = o->transform();
-        if (!tr.positions.empty())
-            x.setLocalPosition(sampleLinear<VectorKey, glm::vec3>(tr.positions, atEnd ? d : t));
+        if (!tr.positions.empty()) x.setLocalPosition(sampleLinear<VectorKey, glm::vec3>(tr.positions, atEnd ? d : t));
         if (!tr.rotations.empty())
             x.setLocalEulerAngles(sampleLinear<VectorKey, glm::vec3>(tr.rotations, atEnd ? d : t));
         if (!tr.scales.empty()) x.setLocalScale(sampleLinear<VectorKey, glm::vec3>(tr.scales, atEnd ? d : t));
         auto* visual = b.visual ? dynamic_cast<AnimationTarget*>(b.visual.get()) : nullptr;
         if (!visual) continue;
-        if (!tr.colors.empty())
-            visual->setAnimatedColor(sampleLinear<ColorKey, Color>(tr.colors, atEnd ? d : t));
+        if (!tr.colors.empty()) visual->setAnimatedColor(sampleLinear<ColorKey, Color>(tr.colors, atEnd ? d : t));
         if (!tr.sprites.empty()) {
             const SpriteKey* k = &tr.sprites.front();
             for (const auto& s : tr.sprites)
@@ -360,12 +357,8 @@ void Animator::advance(float dt) {
     apply();
 }
 
-void Animator::onEnable() {
-    AnimatorSystem::of(world()).add(*this);
-}
-void Animator::onDisable() {
-    AnimatorSystem::of(world()).remove(*this);
-}
+void Animator::onEnable() { AnimatorSystem::of(world()).add(*this); }
+void Animator::onDisable() { AnimatorSystem::of(world()).remove(*this); }
 
 AnimatorSystem& AnimatorSystem::of(World& world) {
     if (auto* s = world.system<AnimatorSystem>()) return *s;

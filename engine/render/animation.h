@@ -77,8 +77,7 @@ struct AnimationClip {
     AnimationClip& addEventAtFrame(int frame, std::string function);
     // A stepped sprite track on the object itself, one frame every 1 / fps seconds; sets length to
     // frames / fps.
-    static AnimationClip spriteSequence(std::string name, const std::vector<std::string>& frames, float fps,
-                                        bool loop);
+    static AnimationClip spriteSequence(std::string name, const std::vector<std::string>& frames, float fps, bool loop);
 };
 
 struct AnimatorCondition {
@@ -101,7 +100,7 @@ struct AnimatorState {
 };
 
 class AnimatorController {
-  public:
+public:
     explicit AnimatorController(std::string name = "Controller") : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
 
@@ -118,7 +117,7 @@ class AnimatorController {
     const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
     const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
 
-  private:
+private:
     std::string name_;
     std::vector<AnimationClip> clips_;
     std::vector<AnimatorState> states_;
@@ -128,7 +127,7 @@ class AnimatorController {
 };
 
 class Animator : public Behaviour {
-  public:
+public:
     using EventId = uint64_t;
 
     void setController(std::shared_ptr<const AnimatorController> c);
@@ -157,11 +156,11 @@ class Animator : public Behaviour {
     // One step (the AnimatorSystem calls it every frame).
     void advance(float dt);
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
 
-  private:
+private:
     struct Bound {
         Ref<Object> object;
         Ref<Behaviour> visual;  // the first AnimationTarget on it
@@ -200,14 +199,14 @@ class Animator : public Behaviour {
 
 // Advances every live animator after the frame's updates.
 class AnimatorSystem : public System {
-  public:
+public:
     static AnimatorSystem& of(World& world);
     void postUpdate(World& world) override;
     void add(Animator& a);
     void remove(Animator& a);
     size_t count() const { return animators_.size(); }
 
-  private:
+private:
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<Animator>> walking_;  // the copy postUpdate walks
 };

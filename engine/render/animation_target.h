@@ -8,7 +8,7 @@
 namespace engine {
 
 class AnimationTarget {
-  public:
+public:
     virtual ~AnimationTarget() = default;
     virtual void setAnimatedSprite(const std::string& /*sprite*/) {}
     virtual void setAnimatedColor(const Color& color) = 0;

@@ -17,9 +17,7 @@ void SpriteLibrary::add(SpriteInfo info) {
     sprites_.insert_or_assign(std::move(key), std::move(info));
 }
 
-bool SpriteLibrary::contains(std::string_view name) const {
-    return sprites_.find(name) != sprites_.end();
-}
+bool SpriteLibrary::contains(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
 
 const SpriteInfo* SpriteLibrary::find(std::string_view name) const {
     auto it = sprites_.find(name);
@@ -39,8 +37,7 @@ const SpriteInfo* SpriteLibrary::resolve(std::string_view name) {
         return &it->second;
     }
     if (reported_.insert(std::string(name)).second)
-        Log::error("Sprite \"" + std::string(name) +
-                   "\" is not among the loaded sprites; nothing is drawn for it.");
+        Log::error("Sprite \"" + std::string(name) + "\" is not among the loaded sprites; nothing is drawn for it.");
     return nullptr;
 }
 
@@ -80,8 +77,8 @@ bool leadingNumber(std::string_view v, float& out) {
 std::optional<std::string_view> svgAttribute(std::string_view tag, std::string_view name) {
     size_t pos = 0;
     while ((pos = tag.find(name, pos)) != std::string_view::npos) {
-        const bool startOk = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' ||
-                                         tag[pos - 1] == '\t' || tag[pos - 1] == '\r');
+        const bool startOk =
+            pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t' || tag[pos - 1] == '\r');
         size_t p = pos + name.size();
         while (p < tag.size() && tag[p] == ' ') ++p;
         if (startOk && p < tag.size() && tag[p] == '=') {
@@ -103,8 +100,7 @@ std::optional<std::string_view> svgAttribute(std::string_view tag, std::string_v
 bool readImageSize(std::string_view bytes, bool isSvg, glm::vec2& size) {
     if (!isSvg) {
         static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        if (bytes.size() < 24 ||
-            !std::equal(sig, sig + 8, reinterpret_cast<const unsigned char*>(bytes.data())) ||
+        if (bytes.size() < 24 || !std::equal(sig, sig + 8, reinterpret_cast<const unsigned char*>(bytes.data())) ||
             bytes.substr(12, 4) != "IHDR")
             return false;
         auto be32 = [&](size_t at) {
@@ -170,8 +166,7 @@ size_t SpriteLibrary::scanFolder(const std::string& root, float pixelsPerUnit) {
         head.resize(static_cast<size_t>(in.gcount()));
         if (!readImageSize(head, f.extension() == ".svg", s.pixelSize)) {
             s.pixelSize = {100.0f, 100.0f};
-            Log::error("Sprite file \"" + f.string() +
-                       "\" has no readable size; it is used as 100 x 100 pixels.");
+            Log::error("Sprite file \"" + f.string() + "\" has no readable size; it is used as 100 x 100 pixels.");
         }
         add(std::move(s));
         ++added;
@@ -185,25 +180,21 @@ void FontLibrary::add(std::string name, std::string path) {
     fonts_.insert_or_assign(std::move(name), std::move(f));
 }
 
-bool FontLibrary::contains(std::string_view name) const {
-    return fonts_.find(name) != fonts_.end();
-}
+bool FontLibrary::contains(std::string_view name) const { return fonts_.find(name) != fonts_.end(); }
 
 const FontInfo* FontLibrary::resolve(std::string_view name) {
     if (name.empty()) name = default_;
     if (auto it = fonts_.find(name); it != fonts_.end()) return &it->second;
     if (fonts_.empty()) {
         auto it = stand_ins_.find(name);
-        if (it == stand_ins_.end())
-            it = stand_ins_.emplace(std::string(name), FontInfo{std::string(name), {}}).first;
+        if (it == stand_ins_.end()) it = stand_ins_.emplace(std::string(name), FontInfo{std::string(name), {}}).first;
         return &it->second;
     }
     if (reported_.insert(std::string(name)).second) {
         if (name.empty())
             Log::error("No default font is set; texts without a font draw nothing.");
         else
-            Log::error("Font \"" + std::string(name) +
-                       "\" is not among the loaded fonts; texts in it draw nothing.");
+            Log::error("Font \"" + std::string(name) + "\" is not among the loaded fonts; texts in it draw nothing.");
     }
     return nullptr;
 }

@@ -27,7 +27,7 @@ struct SpriteInfo {
 };
 
 class SpriteLibrary {
-  public:
+public:
     // Adds or replaces a sprite.
     void add(SpriteInfo info);
     bool contains(std::string_view name) const;
@@ -47,7 +47,7 @@ class SpriteLibrary {
     bool empty() const { return sprites_.empty(); }
     void clear();
 
-  private:
+private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -66,7 +66,7 @@ struct FontInfo {
 // names another). Unknown names log once, as sprites do; an
 // empty library accepts every name.
 class FontLibrary {
-  public:
+public:
     void add(std::string name, std::string path);
     void setDefault(std::string name) { default_ = std::move(name); }
     const std::string& defaultFont() const { return default_; }
@@ -74,7 +74,7 @@ class FontLibrary {
     const FontInfo* resolve(std::string_view name);
     bool empty() const { return fonts_.empty(); }
 
-  private:
+private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -30,12 +30,8 @@ glm::vec3 Camera::worldToScreen(glm::vec3 w, const Screen& screen) const {
     return {s.x * 0.5f + (w.x - cam.x) * ppu, s.y * 0.5f - (w.y - cam.y) * ppu, w.z - cam.z};
 }
 
-glm::vec3 Camera::screenToWorld(glm::vec3 p) const {
-    return screenToWorld(p, RenderSystem::of(world()).screen());
-}
-glm::vec3 Camera::worldToScreen(glm::vec3 w) const {
-    return worldToScreen(w, RenderSystem::of(world()).screen());
-}
+glm::vec3 Camera::screenToWorld(glm::vec3 p) const { return screenToWorld(p, RenderSystem::of(world()).screen()); }
+glm::vec3 Camera::worldToScreen(glm::vec3 w) const { return worldToScreen(w, RenderSystem::of(world()).screen()); }
 
 Affine2 Camera::worldToScreenMap(const Screen& screen) const {
     const glm::vec2 s = screen.size();
@@ -44,11 +40,7 @@ Affine2 Camera::worldToScreenMap(const Screen& screen) const {
     return {{ppu, 0.0f}, {0.0f, -ppu}, {s.x * 0.5f - cam.x * ppu, s.y * 0.5f + cam.y * ppu}};
 }
 
-void Camera::onEnable() {
-    RenderSystem::of(world()).add(*this);
-}
-void Camera::onDisable() {
-    RenderSystem::of(world()).remove(*this);
-}
+void Camera::onEnable() { RenderSystem::of(world()).add(*this); }
+void Camera::onDisable() { RenderSystem::of(world()).remove(*this); }
 
 }  // namespace engine

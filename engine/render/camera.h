@@ -25,7 +25,7 @@ struct Screen {
 };
 
 class Camera : public Behaviour {
-  public:
+public:
     // The first active and enabled camera marked main (setMain(true), or tagged "MainCamera"), in
     // the order the cameras were enabled; null when there is none.
     static Camera* main(World& world);
@@ -47,11 +47,11 @@ class Camera : public Behaviour {
     // World x/y to screen pixels as one map.
     Affine2 worldToScreenMap(const Screen& screen) const;
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
 
-  private:
+private:
     float orthographicSize_ = 5.0f;
     Color background_{0.19f, 0.3f, 0.47f, 1.0f};
     bool main_ = false;

@@ -61,8 +61,7 @@ void DrawListBuilder::cancel() {
 bool DrawListBuilder::applyStencil(DrawItem& item, int maskDepth) {
     const Material& m = item.material ? *item.material : *defaultUIMaterial();
     if (!m.stencilCompValid())
-        render_.reportOnce("stencil:" + m.name(), "Material \"" + m.name() +
-                                                      "\" has a stencil comparison of " +
+        render_.reportOnce("stencil:" + m.name(), "Material \"" + m.name() + "\" has a stencil comparison of " +
                                                       std::to_string(m.getInt("_StencilComp")) +
                                                       ", which is not 0..8; it draws as Always.");
     item.maskDepth = maskDepth;
@@ -103,8 +102,7 @@ static void cell(DrawListBuilder& b, const Cell& c, Color col) {
 
 void DrawListBuilder::quad(const Rect& local, const Rect& uv) {
     const Color col = list_.items.back().color;
-    cell(*this,
-         {local.min.x, local.max().x, local.min.y, local.max().y, uv.min.x, uv.max().x, uv.min.y, uv.max().y},
+    cell(*this, {local.min.x, local.max().x, local.min.y, local.max().y, uv.min.x, uv.max().x, uv.min.y, uv.max().y},
          col);
 }
 
@@ -174,9 +172,7 @@ void DrawListBuilder::filled(const Rect& local, int method, int origin, float am
     }
     std::sort(offs.begin(), offs.end());
     offs.push_back(sweep);
-    auto uvOf = [&](glm::vec2 p) {
-        return glm::vec2(w != 0 ? (p.x - x0) / w : 0.0f, h != 0 ? (y1 - p.y) / h : 0.0f);
-    };
+    auto uvOf = [&](glm::vec2 p) { return glm::vec2(w != 0 ? (p.x - x0) / w : 0.0f, h != 0 ? (y1 - p.y) / h : 0.0f); };
     const int centre = vertex(c, uvOf(c), col);
     int prev = -1;
     for (float off : offs) {
@@ -234,10 +230,8 @@ void DrawListBuilder::emitWorld() {
             entries.push_back({k, EntryKind::Text, t, 0});
         }
     }
-    for (size_t i = 0; i < camera_.size(); ++i)
-        entries.push_back({camera_[i].key, EntryKind::Block, nullptr, i});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (size_t i = 0; i < camera_.size(); ++i) entries.push_back({camera_[i].key, EntryKind::Block, nullptr, i});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
     const Affine2 cam = main_ ? main_->worldToScreenMap(list_.screen) : Affine2{};
     for (const Entry& e : entries) {
@@ -277,8 +271,8 @@ void DrawListBuilder::emitWorld() {
                 const SpriteInfo* tex = nullptr;
                 if (!mf->texture().empty() && !(tex = render_.sprites().resolve(mf->texture()))) break;
                 const int n = static_cast<int>(mesh.positions.size());
-                if (mesh.indices.size() % 3 != 0 || std::any_of(mesh.indices.begin(), mesh.indices.end(),
-                                                                [&](int i) { return i < 0 || i >= n; })) {
+                if (mesh.indices.size() % 3 != 0 ||
+                    std::any_of(mesh.indices.begin(), mesh.indices.end(), [&](int i) { return i < 0 || i >= n; })) {
                     render_.reportOnce("mesh:" + mr.object().name(),
                                        "The mesh of \"" + mr.object().name() +
                                            "\" has indices outside its vertices; it is not drawn.");
@@ -302,8 +296,7 @@ void DrawListBuilder::emitWorld() {
                     lo = i ? glm::min(lo, p) : p;
                     hi = i ? glm::max(hi, p) : p;
                     const glm::vec2 uv = size_t(i) < mesh.uvs.size() ? mesh.uvs[size_t(i)] : glm::vec2(0.0f);
-                    const Color c =
-                        size_t(i) < mesh.colors.size() ? it.color * mesh.colors[size_t(i)] : it.color;
+                    const Color c = size_t(i) < mesh.colors.size() ? it.color * mesh.colors[size_t(i)] : it.color;
                     vertex(p, uv, c);
                 }
                 list_.items.back().localRect = {lo, hi - lo};
@@ -328,8 +321,7 @@ void DrawListBuilder::emitWorld() {
                 it.font = f;
                 it.alignment = t.anchor();
                 it.lineSpacing = t.lineSpacing();
-                it.fontPixelSize =
-                    float(t.fontSize()) * t.characterSize() * 0.1f * glm::length(it.toScreen.y);
+                it.fontPixelSize = float(t.fontSize()) * t.characterSize() * 0.1f * glm::length(it.toScreen.y);
                 if (!applyStencil(it, 0)) cancel();
                 break;
             }
@@ -339,8 +331,7 @@ void DrawListBuilder::emitWorld() {
 
 void DrawListBuilder::run() {
     emitWorld();
-    std::stable_sort(overlay_.begin(), overlay_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(overlay_.begin(), overlay_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, emit] : overlay_) emit();
     camera_.clear();
     overlay_.clear();

@@ -95,9 +95,7 @@ struct DrawList {
     std::span<const DrawVertex> verticesOf(const DrawItem& i) const {
         return {vertices.data() + i.firstVertex, i.vertexCount};
     }
-    std::span<const int> indicesOf(const DrawItem& i) const {
-        return {indices.data() + i.firstIndex, i.indexCount};
-    }
+    std::span<const int> indicesOf(const DrawItem& i) const { return {indices.data() + i.firstIndex, i.indexCount}; }
     void clear();
 };
 
@@ -112,7 +110,7 @@ struct SortKey {
 
 // Assembles a draw list. Draw sources add blocks; item helpers append geometry to the current item.
 class DrawListBuilder {
-  public:
+public:
     DrawListBuilder(World& world, DrawList& out);
 
     World& world() const { return world_; }
@@ -152,7 +150,7 @@ class DrawListBuilder {
     // Sorts the blocks and emits everything.
     void run();
 
-  private:
+private:
     struct Block {
         SortKey key;
         std::function<void()> emit;

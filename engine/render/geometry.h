@@ -36,9 +36,7 @@ struct Affine2 {
     glm::vec2 applyVector(glm::vec2 v) const { return x * v.x + y * v.y; }
     float determinant() const { return x.x * y.y - y.x * x.y; }
     // (a * b).apply(p) == a.apply(b.apply(p))
-    Affine2 operator*(const Affine2& b) const {
-        return {applyVector(b.x), applyVector(b.y), apply(b.origin)};
-    }
+    Affine2 operator*(const Affine2& b) const { return {applyVector(b.x), applyVector(b.y), apply(b.origin)}; }
     // Empty when the map squashes the plane to a line or a point (a zero scale).
     std::optional<Affine2> inverse() const;
 

@@ -28,8 +28,7 @@ bool stencilPasses(StencilComp comp, int ref, int buffer) {
     return true;
 }
 
-Material::Material(std::string name, std::string shader)
-    : name_(std::move(name)), shader_(std::move(shader)) {}
+Material::Material(std::string name, std::string shader) : name_(std::move(name)), shader_(std::move(shader)) {}
 
 namespace {
 template <class V, class T>
@@ -49,26 +48,18 @@ auto* lookup(const V& props, std::string_view name) {
 }
 }  // namespace
 
-void Material::setInt(std::string_view p, int v) {
-    put(ints_, p, v);
-}
+void Material::setInt(std::string_view p, int v) { put(ints_, p, v); }
 int Material::getInt(std::string_view p, int fallback) const {
     const int* v = lookup(ints_, p);
     return v ? *v : fallback;
 }
-bool Material::hasInt(std::string_view p) const {
-    return lookup(ints_, p) != nullptr;
-}
-void Material::setFloat(std::string_view p, float v) {
-    put(floats_, p, v);
-}
+bool Material::hasInt(std::string_view p) const { return lookup(ints_, p) != nullptr; }
+void Material::setFloat(std::string_view p, float v) { put(floats_, p, v); }
 float Material::getFloat(std::string_view p, float fallback) const {
     const float* v = lookup(floats_, p);
     return v ? *v : fallback;
 }
-void Material::setColor(std::string_view p, Color v) {
-    put(colors_, p, v);
-}
+void Material::setColor(std::string_view p, Color v) { put(colors_, p, v); }
 Color Material::getColor(std::string_view p, Color fallback) const {
     const Color* v = lookup(colors_, p);
     return v ? *v : fallback;

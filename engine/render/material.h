@@ -20,23 +20,13 @@
 
 namespace engine {
 
-enum class StencilComp {
-    Disabled = 0,
-    Never,
-    Less,
-    Equal,
-    LessEqual,
-    Greater,
-    NotEqual,
-    GreaterEqual,
-    Always
-};
+enum class StencilComp { Disabled = 0, Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
 
 // Whether `ref comp buffer` holds (Disabled: the test is off, so it always passes).
 bool stencilPasses(StencilComp comp, int ref, int buffer);
 
 class Material {
-  public:
+public:
     explicit Material(std::string name = "Default", std::string shader = "Sprites/Default");
 
     const std::string& name() const { return name_; }
@@ -58,7 +48,7 @@ class Material {
     // "_Color", white by default: mesh renderers draw with it.
     Color color() const { return getColor("_Color"); }
 
-  private:
+private:
     template <class T>
     struct Prop {
         std::string name;

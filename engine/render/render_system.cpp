@@ -34,23 +34,11 @@ void removeKeepOrder(std::vector<T*>& v, T& x) {
 }
 }  // namespace
 
-void RenderSystem::add(Camera& c) {
-    addOnce(cameras_, c);
-}
-void RenderSystem::remove(Camera& c) {
-    removeKeepOrder(cameras_, c);
-}
-void RenderSystem::add(Renderer& r) {
-    addOnce(renderers_, r);
-}
-void RenderSystem::remove(Renderer& r) {
-    removeKeepOrder(renderers_, r);
-}
-void RenderSystem::add(WorldText& t) {
-    addOnce(texts_, t);
-}
-void RenderSystem::remove(WorldText& t) {
-    removeKeepOrder(texts_, t);
-}
+void RenderSystem::add(Camera& c) { addOnce(cameras_, c); }
+void RenderSystem::remove(Camera& c) { removeKeepOrder(cameras_, c); }
+void RenderSystem::add(Renderer& r) { addOnce(renderers_, r); }
+void RenderSystem::remove(Renderer& r) { removeKeepOrder(renderers_, r); }
+void RenderSystem::add(WorldText& t) { addOnce(texts_, t); }
+void RenderSystem::remove(WorldText& t) { removeKeepOrder(texts_, t); }
 
 }  // namespace engine

@@ -20,13 +20,13 @@ class DrawListBuilder;
 
 // A module that adds groups of items to the draw list (see DrawListBuilder).
 class DrawSource {
-  public:
+public:
     virtual ~DrawSource() = default;
     virtual void collect(DrawListBuilder& builder) = 0;
 };
 
 class RenderSystem : public System {
-  public:
+public:
     // The world's render system, added when missing.
     static RenderSystem& of(World& world);
 
@@ -60,7 +60,7 @@ class RenderSystem : public System {
     void add(WorldText& t);
     void remove(WorldText& t);
 
-  private:
+private:
     Screen screen_;
     SpriteLibrary sprites_;
     FontLibrary fonts_;

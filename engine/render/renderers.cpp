@@ -25,16 +25,12 @@ void Renderer::setSortingLayerName(std::string_view name) {
         layerId_ = *id;
         return;
     }
-    rs.reportOnce("layer:" + std::string(name), "Sorting layer \"" + std::string(name) +
-                                                    "\" does not exist; the renderer stays in its layer.");
+    rs.reportOnce("layer:" + std::string(name),
+                  "Sorting layer \"" + std::string(name) + "\" does not exist; the renderer stays in its layer.");
 }
 
-void Renderer::onEnable() {
-    RenderSystem::of(world()).add(*this);
-}
-void Renderer::onDisable() {
-    RenderSystem::of(world()).remove(*this);
-}
+void Renderer::onEnable() { RenderSystem::of(world()).add(*this); }
+void Renderer::onDisable() { RenderSystem::of(world()).remove(*this); }
 
 void SpriteRenderer::setSprite(std::string name) {
     sprite_ = std::move(name);
@@ -83,9 +79,7 @@ void WorldText::setFont(std::string name) {
     if (isActiveAndEnabled()) RenderSystem::of(world()).fonts().resolve(font_);
 }
 
-MeshRenderer* WorldText::renderer() const {
-    return object().get<MeshRenderer>();
-}
+MeshRenderer* WorldText::renderer() const { return object().get<MeshRenderer>(); }
 
 MaterialRef WorldText::material() const {
     const MeshRenderer* r = renderer();
@@ -97,8 +91,6 @@ void WorldText::onEnable() {
     rs.add(*this);
     rs.fonts().resolve(font_);
 }
-void WorldText::onDisable() {
-    RenderSystem::of(world()).remove(*this);
-}
+void WorldText::onDisable() { RenderSystem::of(world()).remove(*this); }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ enum class TextAnchor {
 
 // Base of the world renderers: material and sorting.
 class Renderer : public Behaviour {
-  public:
+public:
     Renderer();
 
     // A null material means the renderer's default one.
@@ -47,11 +47,11 @@ class Renderer : public Behaviour {
 
     uint64_t serial() const { return serial_; }  // creation order
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
 
-  private:
+private:
     MaterialRef material_;
     int layerId_ = 0;
     int order_ = 0;
@@ -61,7 +61,7 @@ class Renderer : public Behaviour {
 // A sprite quad: the sprite's size in world units (pixels / pixels per unit) around its pivot,
 // scaled by the transform.
 class SpriteRenderer : public Renderer, public AnimationTarget {
-  public:
+public:
     const std::string& sprite() const { return sprite_; }
     void setSprite(std::string name);  // "" draws nothing; an unknown name logs once
     void resolveSprite() const;
@@ -79,10 +79,10 @@ class SpriteRenderer : public Renderer, public AnimationTarget {
     }
     void setAnimatedColor(const Color& c) override { color_ = c; }
 
-  protected:
+protected:
     void onEnable() override;
 
-  private:
+private:
     std::string sprite_;
     Color color_;
     bool flipX_ = false, flipY_ = false;
@@ -102,13 +102,13 @@ struct Mesh {
 // Holds the mesh a MeshRenderer on the same object draws, and optionally a sprite whose texture it
 // is drawn with.
 class MeshFilter : public Behaviour {
-  public:
+public:
     const Mesh& mesh() const { return mesh_; }
     void setMesh(Mesh m) { mesh_ = std::move(m); }
     const std::string& texture() const { return texture_; }
     void setTexture(std::string sprite) { texture_ = std::move(sprite); }
 
-  private:
+private:
     Mesh mesh_;
     std::string texture_;
 };
@@ -121,7 +121,7 @@ class MeshRenderer : public Renderer {};
 // MeshRenderer of its object (material, sorting) when there is one, else with the default text
 // material in the Default layer at order 0.
 class WorldText : public Behaviour, public AnimationTarget {
-  public:
+public:
     WorldText();
 
     const std::string& text() const { return text_; }
@@ -146,11 +146,11 @@ class WorldText : public Behaviour, public AnimationTarget {
 
     void setAnimatedColor(const Color& c) override { color_ = c; }
 
-  protected:
+protected:
     void onEnable() override;
     void onDisable() override;
 
-  private:
+private:
     std::string text_;
     std::string font_;
     int fontSize_ = 32;

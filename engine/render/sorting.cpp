@@ -6,9 +6,7 @@
 
 namespace engine {
 
-SortingLayers::SortingLayers() {
-    layers_.push_back({0, "Default"});
-}
+SortingLayers::SortingLayers() { layers_.push_back({0, "Default"}); }
 
 int SortingLayers::add(std::string name) {
     if (auto id = idOf(name)) return *id;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class SortingLayers {
-  public:
+public:
     struct Layer {
         int id;
         std::string name;
@@ -31,7 +31,7 @@ class SortingLayers {
     int orderOf(int id) const;
     const std::vector<Layer>& layers() const { return layers_; }  // in draw order
 
-  private:
+private:
     std::vector<Layer> layers_;
     int nextId_ = 1;
 };

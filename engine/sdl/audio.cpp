@@ -68,8 +68,9 @@ Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
     Mix_Chunk* c = exists ? Mix_LoadWAV(clip.path.c_str()) : nullptr;
     if (!c)
         Log::error("Cannot load the sound " + clip.name +
-                   (clip.path.empty() ? ": it has no file"
-                                      : " from " + clip.path + ": " + (exists ? Mix_GetError() : "the file is missing")));
+                   (clip.path.empty()
+                        ? ": it has no file"
+                        : " from " + clip.path + ": " + (exists ? Mix_GetError() : "the file is missing")));
     chunks_.emplace(clip.path, c);
     return c;
 }

@@ -13,16 +13,23 @@ bool Lifecycle::handle(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                minimized_ = true;
+                break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+            case SDL_WINDOWEVENT_SHOWN:
+                minimized_ = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 focused_ = true;
                 minimized_ = false;  // some window managers restore without saying so
                 break;
-            default: break;
+            default:
+                break;
         }
     } else if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) {
         background_ = true;
@@ -69,7 +76,9 @@ void FrameLoop::handle(const SDL_Event& e) {
         return;
     }
     switch (mapper_.handle(e, world_.input())) {
-        case InputAction::Quit: quit_ = true; break;
+        case InputAction::Quit:
+            quit_ = true;
+            break;
         case InputAction::ToggleFullscreen:
             if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
             break;

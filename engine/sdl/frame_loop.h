@@ -48,15 +48,15 @@ private:
 };
 
 struct LoopHooks {
-    std::function<void(World&)> beforeFrame;             // e.g. the autoplay bot, after the script
-    std::function<void(World&)> draw;                    // draws the frame into the renderer
+    std::function<void(World&)> beforeFrame;               // e.g. the autoplay bot, after the script
+    std::function<void(World&)> draw;                      // draws the frame into the renderer
     std::function<bool(const std::string& file)> capture;  // writes what draw drew (before present)
     std::function<void()> present;
-    std::function<void(bool paused)> pausedChanged;      // after the world's sound paused or resumed
+    std::function<void(bool paused)> pausedChanged;  // after the world's sound paused or resumed
     std::function<void()> toggleFullscreen;
-    std::function<void()> resized;                       // the window's size changed
-    std::function<void(World&)> redraw;                  // draw and show the frame as it is (paused)
-    std::function<void(const SDL_Event&)> other;         // controllers and the like
+    std::function<void()> resized;                // the window's size changed
+    std::function<void(World&)> redraw;           // draw and show the frame as it is (paused)
+    std::function<void(const SDL_Event&)> other;  // controllers and the like
 };
 
 class FrameLoop {

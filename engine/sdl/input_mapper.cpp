@@ -7,17 +7,26 @@ namespace {
 
 std::optional<Key> engineKey(SDL_Keycode k) {
     switch (k) {
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_F11: return Key::F11;
-        default: return std::nullopt;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -40,7 +49,8 @@ int InputMapper::slotOf(SDL_FingerID id) const {
 
 InputAction InputMapper::handle(const SDL_Event& e, Input& in) {
     switch (e.type) {
-        case SDL_QUIT: return InputAction::Quit;
+        case SDL_QUIT:
+            return InputAction::Quit;
 
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || primaryFinger_) break;
@@ -118,7 +128,8 @@ InputAction InputMapper::handle(const SDL_Event& e, Input& in) {
             keyEvent(e.key.keysym.sym, down, e.key.repeat != 0, in);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return InputAction::None;
 }

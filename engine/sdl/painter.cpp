@@ -114,9 +114,10 @@ bool asRect(const std::vector<SDL_Vertex>& v, const int* idx, int count, RectQua
 
 SDL_Vertex mid(const SDL_Vertex& a, const SDL_Vertex& b) {
     auto avg = [](Uint8 x, Uint8 y) { return Uint8((int(x) + int(y) + 1) / 2); };
-    return {{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
-            {avg(a.color.r, b.color.r), avg(a.color.g, b.color.g), avg(a.color.b, b.color.b), avg(a.color.a, b.color.a)},
-            {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+    return {
+        {(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+        {avg(a.color.r, b.color.r), avg(a.color.g, b.color.g), avg(a.color.b, b.color.b), avg(a.color.a, b.color.a)},
+        {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
 }
 
 // SDL 2.26's software triangle filler overflows (and crashes) on a large triangle with a large
@@ -124,7 +125,8 @@ SDL_Vertex mid(const SDL_Vertex& a, const SDL_Vertex& b) {
 void split(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float texSide,
            int depth) {
     const float area = std::abs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                                (c.position.x - a.position.x) * (b.position.y - a.position.y)) * 0.5f;
+                                (c.position.x - a.position.x) * (b.position.y - a.position.y)) *
+                       0.5f;
     if (area * texSide < 2.0e7f || depth > 12) {
         out.insert(out.end(), {a, b, c});
         return;
@@ -197,7 +199,6 @@ void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
         reported = true;
     }
 }
-
 
 SDL_Rect Painter::bounds(const SDL_Vertex* v, size_t n) const {
     if (n == 0) return {0, 0, 0, 0};
@@ -378,7 +379,8 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     auto idx = list.indicesOf(item);
     // Only the mask's own area is worked out; outside it the coverage is inside 0, outside 1.
     vertices_.clear();
-    for (const DrawVertex& v : verts) vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, {}, {v.uv.x, v.uv.y}});
+    for (const DrawVertex& v : verts)
+        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, {}, {v.uv.x, v.uv.y}});
     SDL_Rect area = bounds(vertices_.data(), vertices_.size());
     if (depth > 1) {
         const SDL_Rect parent = inside_[size_t(depth - 2)].valid;

@@ -83,7 +83,7 @@ private:
     glm::vec2 offset_{0.0f};              // of world items this frame
     SDL_Texture* frameTarget_ = nullptr;  // null: drawing straight into the window
     Target frame_, snapshot_, scratch_, shape_;
-    std::vector<Target> inside_, outside_;  // coverage per mask depth (index depth - 1)
+    std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Vertex> split_;

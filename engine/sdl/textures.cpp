@@ -58,9 +58,8 @@ std::string TextureCache::cacheFile(const std::string& svg, int w, int h) const 
     if (ec) return {};
     const auto time = fs::last_write_time(svg, ec);
     if (ec) return {};
-    const std::string key = svg + "|" + std::to_string(size) + "|" +
-                            std::to_string(time.time_since_epoch().count()) + "|" + std::to_string(w) + "x" +
-                            std::to_string(h);
+    const std::string key = svg + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count()) +
+                            "|" + std::to_string(w) + "x" + std::to_string(h);
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.bmp", static_cast<unsigned long long>(fnv1a(key)));
     return (fs::path(cacheFolder_) / name).string();
@@ -190,8 +189,8 @@ SDL_Texture* TextureCache::get(const SpriteInfo& sprite, float scale) {
     if (!t) {
         if (e.texture) return e.texture;  // keep the smaller one
         e.failed = true;
-        Log::error("Cannot load the sprite " + sprite.name + (sprite.path.empty() ? "" : " from " + sprite.path) + ": " +
-                   error);
+        Log::error("Cannot load the sprite " + sprite.name + (sprite.path.empty() ? "" : " from " + sprite.path) +
+                   ": " + error);
         return nullptr;
     }
     if (e.texture) SDL_DestroyTexture(e.texture);

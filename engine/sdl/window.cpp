@@ -28,8 +28,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error
 
     std::unique_ptr<Window> w(new Window());
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.size.x, s.size.y,
-                                  flags);
+    w->window_ =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.size.x, s.size.y, flags);
     if (!w->window_) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return nullptr;

@@ -14,8 +14,7 @@ Canvas::Canvas() : serial_(nextDrawSerial()) {}
 float Canvas::scaleFactor(const Screen& screen) const {
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_ > 0.0f ? constantScale_ : 1.0f;
     const glm::vec2 s = screen.size();
-    const glm::vec2 ref(reference_.x > 0.0f ? reference_.x : 1280.0f,
-                        reference_.y > 0.0f ? reference_.y : 720.0f);
+    const glm::vec2 ref(reference_.x > 0.0f ? reference_.x : 1280.0f, reference_.y > 0.0f ? reference_.y : 720.0f);
     const float m = std::clamp(match_, 0.0f, 1.0f);
     const float lw = std::log2(s.x / ref.x), lh = std::log2(s.y / ref.y);
     return std::exp2(lw + (lh - lw) * m);
@@ -43,18 +42,10 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-void Canvas::awake() {
-    UISystem::of(world()).markDirty();
-}
-void Canvas::onEnable() {
-    UISystem::of(world()).add(*this);
-}
-void Canvas::onDisable() {
-    UISystem::of(world()).remove(*this);
-}
-void Canvas::onDestroy() {
-    UISystem::of(world()).markDirty();
-}
+void Canvas::awake() { UISystem::of(world()).markDirty(); }
+void Canvas::onEnable() { UISystem::of(world()).add(*this); }
+void Canvas::onDisable() { UISystem::of(world()).remove(*this); }
+void Canvas::onDestroy() { UISystem::of(world()).markDirty(); }
 
 void CanvasGroup::awake() {
     uiAwake_ = true;

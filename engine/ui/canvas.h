@@ -24,7 +24,7 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Behaviour {
-  public:
+public:
     Canvas();
 
     RenderMode renderMode() const { return mode_; }
@@ -59,13 +59,13 @@ class Canvas : public Behaviour {
     bool isRootCanvas() const;
     uint64_t serial() const { return serial_; }
 
-  protected:
+protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
-  private:
+private:
     RenderMode mode_ = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> camera_;
     float planeDistance_ = 100.0f;
@@ -83,7 +83,7 @@ class Canvas : public Behaviour {
 // with blocksRaycasts false makes the graphics below it invisible to raycasts. A disabled group
 // does nothing. Opacity does not change raycasts.
 class CanvasGroup : public Behaviour {
-  public:
+public:
     float alpha() const { return alpha_; }
     void setAlpha(float a) { alpha_ = a; }  // drawn clamped to 0..1
     bool interactable() const { return interactable_; }
@@ -91,11 +91,11 @@ class CanvasGroup : public Behaviour {
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void setBlocksRaycasts(bool b) { blocksRaycasts_ = b; }
 
-  protected:
+protected:
     void awake() override;
     void onDestroy() override;
 
-  private:
+private:
     friend class UISystem;
     float alpha_ = 1.0f;
     bool interactable_ = true;

@@ -38,8 +38,7 @@ void Graphic::onDestroy() {
     UISystem::of(world()).markDirty();
 }
 
-bool Graphic::beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind kind,
-                        const Rect& local) const {
+bool Graphic::beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind kind, const Rect& local) const {
     DrawItem& it = b.begin(kind, &object());
     it.ui = true;
     it.material = materialForRendering();
@@ -61,9 +60,7 @@ void Image::setSprite(std::string name) {
     if (isActiveAndEnabled()) RenderSystem::of(world()).sprites().resolve(sprite_);
 }
 
-void Image::onEnable() {
-    RenderSystem::of(world()).sprites().resolve(sprite_);
-}
+void Image::onEnable() { RenderSystem::of(world()).sprites().resolve(sprite_); }
 
 void Image::setNativeSize() {
     UIRect* r = rect();
@@ -105,8 +102,7 @@ void Image::emit(DrawListBuilder& b, const UIDrawContext& ctx) const {
                 const glm::vec4 px = s->border;
                 const float perUnit = 100.0f / s->pixelsPerUnit;
                 b.sliced(local, px * perUnit,
-                         {px.x / s->pixelSize.x, px.y / s->pixelSize.y, px.z / s->pixelSize.x,
-                          px.w / s->pixelSize.y});
+                         {px.x / s->pixelSize.x, px.y / s->pixelSize.y, px.z / s->pixelSize.x, px.w / s->pixelSize.y});
             } else {
                 b.quad(local, full);
             }
@@ -122,9 +118,7 @@ void Text::setFont(std::string name) {
     if (isActiveAndEnabled()) RenderSystem::of(world()).fonts().resolve(font_);
 }
 
-void Text::onEnable() {
-    RenderSystem::of(world()).fonts().resolve(font_);
-}
+void Text::onEnable() { RenderSystem::of(world()).fonts().resolve(font_); }
 
 void Text::emit(DrawListBuilder& b, const UIDrawContext& ctx) const {
     const UIRect* r = rect();

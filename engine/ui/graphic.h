@@ -36,7 +36,7 @@ struct UIDrawContext {
 };
 
 class Graphic : public Behaviour, public AnimationTarget {
-  public:
+public:
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     bool raycastTarget() const { return raycastTarget_; }
@@ -64,14 +64,14 @@ class Graphic : public Behaviour, public AnimationTarget {
 
     void setAnimatedColor(const Color& c) override { color_ = c; }
 
-  protected:
+protected:
     void awake() override;
     void onDestroy() override;
     // Starts an item for this graphic with colour, material, stencil and local rect; false when it
     // draws nowhere (nothing was started).
     bool beginItem(DrawListBuilder& b, const UIDrawContext& ctx, DrawKind kind, const Rect& local) const;
 
-  private:
+private:
     friend class UISystem;
     Color color_;
     Color tint_;
@@ -93,7 +93,7 @@ enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
-  public:
+public:
     const std::string& sprite() const { return sprite_; }
     void setSprite(std::string name);  // "" draws a plain rectangle; an unknown name logs once
     // Drawn instead of sprite while set (a button's sprite transition).
@@ -121,10 +121,10 @@ class Image : public Graphic {
     void setAnimatedSprite(const std::string& s) override { setSprite(s); }
     void emit(DrawListBuilder& builder, const UIDrawContext& ctx) const override;
 
-  protected:
+protected:
     void onEnable() override;
 
-  private:
+private:
     std::string sprite_;
     std::string override_;
     ImageType type_ = ImageType::Simple;
@@ -138,13 +138,13 @@ class Image : public Graphic {
 // A full-screen image that catches every touch so nothing behind it reacts (the popups' backdrop).
 // The same as an Image with these defaults: half-transparent black, raycastTarget on.
 class Overlay : public Image {
-  public:
+public:
     Overlay() { setColor({0.0f, 0.0f, 0.0f, 0.5f}); }
 };
 
 // A text label; fontSize is in canvas units.
 class Text : public Graphic {
-  public:
+public:
     Text() { setRaycastTarget(false); }
     const std::string& text() const { return text_; }
     void setText(std::string t) { text_ = std::move(t); }
@@ -161,10 +161,10 @@ class Text : public Graphic {
 
     void emit(DrawListBuilder& builder, const UIDrawContext& ctx) const override;
 
-  protected:
+protected:
     void onEnable() override;
 
-  private:
+private:
     std::string text_;
     std::string font_;
     float fontSize_ = 28.0f;
@@ -177,15 +177,15 @@ class Text : public Graphic {
 // same shape: a point outside the mask misses what draws only inside it, and the other way round
 // for graphics that draw only outside). Without an active graphic on its object it does nothing.
 class Mask : public Behaviour {
-  public:
+public:
     bool showMaskGraphic() const { return show_; }
     void setShowMaskGraphic(bool s) { show_ = s; }
 
-  protected:
+protected:
     void awake() override;
     void onDestroy() override;
 
-  private:
+private:
     friend class UISystem;
     bool show_ = true;
     bool uiAwake_ = false;

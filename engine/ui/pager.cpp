@@ -13,16 +13,14 @@
 namespace engine {
 
 void Pager::awake() {
-    if (!object().get<UIRect>())
-        Log::error("The pager on " + object().name() + " has no UIRect; it lays out nothing.");
+    if (!object().get<UIRect>()) Log::error("The pager on " + object().name() + " has no UIRect; it lays out nothing.");
 }
 
 void Pager::onEnable() {
     for (size_t i = 0; i < previews.size(); ++i)
         if (Button* b = previews[i].get()) {
             const int page = static_cast<int>(i) + 1;
-            previewListeners_.emplace_back(b,
-                                           b->onClick().addListener([this, page] { previewClicked(page); }));
+            previewListeners_.emplace_back(b, b->onClick().addListener([this, page] { previewClicked(page); }));
         }
     current_ = std::clamp(current_, 1, std::max(1, pageCount()));
     position_ = static_cast<float>(current_ - 1);

@@ -29,7 +29,7 @@ namespace engine {
 class CanvasGroup;
 
 class Pager : public Behaviour {
-  public:
+public:
     // Settings (from the scene or template).
     std::vector<Ref<UIRect>> pages;     // in page order
     std::vector<Ref<Button>> previews;  // previews[i] shows page i + 1
@@ -52,13 +52,13 @@ class Pager : public Behaviour {
     Event<int>& pageChanged() { return pageChanged_; }
     Event<int>& pageClicked() { return pageClicked_; }
 
-  protected:
+protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
     void update() override;
 
-  private:
+private:
     void previewClicked(int page);
     void layoutPages();
     // The viewport's width in screen pixels; 0 when it is not under a canvas.

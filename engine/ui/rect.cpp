@@ -48,12 +48,8 @@ void UIRect::setSize(glm::vec2 size) {
     sizeDelta_ = size - p.size * (anchorMax_ - anchorMin_);
     refresh();
 }
-void UIRect::setWidth(float w) {
-    setSize({w, height()});
-}
-void UIRect::setHeight(float h) {
-    setSize({width(), h});
-}
+void UIRect::setWidth(float w) { setSize({w, height()}); }
+void UIRect::setHeight(float h) { setSize({width(), h}); }
 
 std::array<glm::vec3, 4> UIRect::worldCorners() const {
     const Transform& t = transform();
@@ -116,8 +112,7 @@ void UIRect::layoutIn(const Rect& p) {
 void UIRect::applyLayout(const Rect& p) {
     Transform& t = transform();
     const glm::vec3 lp = t.localPosition();
-    if (wrote_ && (lp.x != written_.x || lp.y != written_.y))
-        anchoredPosition_ += glm::vec2(lp.x, lp.y) - written_;
+    if (wrote_ && (lp.x != written_.x || lp.y != written_.y)) anchoredPosition_ += glm::vec2(lp.x, lp.y) - written_;
     const glm::vec2 aMin = p.min + anchorMin_ * p.size;
     const glm::vec2 aMax = p.min + anchorMax_ * p.size;
     const glm::vec2 size = (aMax - aMin) + sizeDelta_;

@@ -24,7 +24,7 @@
 namespace engine {
 
 class UIRect : public Behaviour {
-  public:
+public:
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }
     glm::vec2 pivot() const { return pivot_; }
@@ -63,11 +63,11 @@ class UIRect : public Behaviour {
     // The rectangle this object's anchors refer to: see the header note.
     Rect parentRect() const;
 
-  protected:
+protected:
     void awake() override;
     void onDestroy() override;
 
-  private:
+private:
     friend class UISystem;
     glm::vec2 anchorMin_{0.5f}, anchorMax_{0.5f}, pivot_{0.5f};
     glm::vec2 anchoredPosition_{0.0f}, sizeDelta_{100.0f};

@@ -16,16 +16,12 @@ bool Selectable::isInteractable() const {
     return true;
 }
 
-void Selectable::pointerDown() {
-    held_ = true;
-}
-void Selectable::pointerUp() {
-    held_ = false;
-}
+void Selectable::pointerDown() { held_ = true; }
+void Selectable::pointerUp() { held_ = false; }
 
 void Selectable::applyVisual(bool interactable, bool pointerInside) {
-    visual_ = !interactable ? VisualState::Disabled
-                            : (held_ && pointerInside ? VisualState::Pressed : VisualState::Normal);
+    visual_ =
+        !interactable ? VisualState::Disabled : (held_ && pointerInside ? VisualState::Pressed : VisualState::Normal);
     Graphic* g = target_.get();
     if (!g) return;
     if (transition_ == Transition::ColorTint) {
@@ -48,13 +44,9 @@ void Selectable::awake() {
     UISystem::of(world()).markDirty();
 }
 
-void Selectable::onEnable() {
-    refreshVisual(false);
-}
+void Selectable::onEnable() { refreshVisual(false); }
 
-void Selectable::onDisable() {
-    held_ = false;
-}
+void Selectable::onDisable() { held_ = false; }
 
 void Selectable::onDestroy() {
     uiAwake_ = false;

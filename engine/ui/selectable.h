@@ -35,7 +35,7 @@ struct SpriteState {
 };
 
 class Selectable : public Behaviour {
-  public:
+public:
     enum class VisualState { Normal, Pressed, Disabled };
 
     bool interactable() const { return interactable_; }
@@ -63,13 +63,13 @@ class Selectable : public Behaviour {
     // The same with isInteractable() known (the UI system's walk).
     void applyVisual(bool interactable, bool pointerInside);
 
-  protected:
+protected:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
-  private:
+private:
     friend class UISystem;
     bool uiAwake_ = false;
     bool interactable_ = true;
@@ -82,19 +82,19 @@ class Selectable : public Behaviour {
 };
 
 class Button : public Selectable {
-  public:
+public:
     UIEvent<>& onClick() { return onClick_; }
     // A click from code: runs the listeners when the button is active and interactable.
     void click();
     void pointerClick() override { click(); }
 
-  private:
+private:
     UIEvent<> onClick_;
 };
 
 // A switch. graphic (the check mark) is shown while on (its canvasAlpha is 1, else 0).
 class Toggle : public Selectable {
-  public:
+public:
     bool isOn() const { return isOn_; }
     // Changing the value runs onValueChanged with the new value.
     void setIsOn(bool on);
@@ -105,10 +105,10 @@ class Toggle : public Selectable {
 
     void pointerClick() override;
 
-  protected:
+protected:
     void onEnable() override;
 
-  private:
+private:
     void showGraphic() const;
     bool isOn_ = true;
     Ref<Graphic> graphic_;

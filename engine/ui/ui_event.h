@@ -17,7 +17,7 @@ namespace engine {
 
 template <class... Args>
 class UIEvent {
-  public:
+public:
     using Id = uint64_t;
     using Handler = std::function<void(Args...)>;
 
@@ -35,7 +35,7 @@ class UIEvent {
         code_.invoke(args...);
     }
 
-  private:
+private:
     static Handler guard(Handler fn) {
         return [fn = std::move(fn)](Args... args) {
             try {

@@ -11,9 +11,7 @@
 
 namespace engine {
 
-UISystem::UISystem(World& world) : world_(world) {
-    RenderSystem::of(world).addSource(this);
-}
+UISystem::UISystem(World& world) : world_(world) { RenderSystem::of(world).addSource(this); }
 
 UISystem& UISystem::of(World& world) {
     if (auto* s = world.system<UISystem>()) return *s;
@@ -59,8 +57,7 @@ bool UISystem::validate(Tree& t) const {
     if (!c) return false;
     size_t i = 0;
     const auto& nodes = t.nodes;
-    const bool same =
-        walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object == &o; });
+    const bool same = walk(c->object(), [&](Object& o) { return i < nodes.size() && nodes[i++].object == &o; });
     return same && i == nodes.size();
 }
 
@@ -212,8 +209,8 @@ void UISystem::layout() {
 std::optional<glm::vec2> UISystem::toScreen(const Object& o, glm::vec2 local) {
     const Canvas* c = canvasOf(o);
     if (!c) return std::nullopt;
-    const Affine2 m = c->worldToScreen(RenderSystem::of(world_).screen()) *
-                      Affine2::fromMatrix(o.transform().localToWorld());
+    const Affine2 m =
+        c->worldToScreen(RenderSystem::of(world_).screen()) * Affine2::fromMatrix(o.transform().localToWorld());
     return m.apply(local);
 }
 
@@ -239,8 +236,7 @@ void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
                 Scratch& s = scratch_[i];
                 const Scratch* p = i == 0 ? nullptr : &scratch_[node.parent];
                 s.blocked = p && p->blocked;
-                if (const CanvasGroup* g = node.group;
-                    g && g->alive() && g->enabled() && !g->blocksRaycasts())
+                if (const CanvasGroup* g = node.group; g && g->alive() && g->enabled() && !g->blocksRaycasts())
                     s.blocked = true;
                 s.depth = p ? p->depth : 0;
                 s.masked = p ? p->masked : false;  // false: inside every mask around it
@@ -251,10 +247,8 @@ void UISystem::raycast(glm::vec2 point, std::vector<UIHit>& out) {
                 }
                 if (maskActive(node)) {
                     s.selfMask = true;
-                    const auto inv =
-                        (w2s * Affine2::fromMatrix(node.object->transform().localToWorld())).inverse();
-                    s.insideSelf =
-                        inv && node.rect && node.graphic->hitTest(inv->apply(point), node.rect->rect());
+                    const auto inv = (w2s * Affine2::fromMatrix(node.object->transform().localToWorld())).inverse();
+                    s.insideSelf = inv && node.rect && node.graphic->hitTest(inv->apply(point), node.rect->rect());
                 }
             }
         }
@@ -308,9 +302,7 @@ bool UISystem::isPointerOverUI(glm::vec2 point) {
 
 // --- pointer events ---
 
-Selectable* UISystem::pressed() const {
-    return pressed_.get();
-}
+Selectable* UISystem::pressed() const { return pressed_.get(); }
 
 namespace {
 Selectable* handlerFor(Object* o) {
@@ -329,8 +321,7 @@ void UISystem::refreshVisuals() {
         for (size_t i = 0; i < t.nodes.size(); ++i) {
             const Node& n = t.nodes[i];
             bool allow = i == 0 || allow_[n.parent];
-            if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled() && !g->interactable())
-                allow = false;
+            if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled() && !g->interactable()) allow = false;
             allow_[i] = allow;
             if (Selectable* s = n.selectable; s && s->isActiveAndEnabled())
                 s->applyVisual(allow && s->interactable(), s == held && pressedInside_);
@@ -412,8 +403,7 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
             continue;
         }
         float a = i == 0 ? 1.0f : alpha[n.parent];
-        if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled())
-            a *= std::clamp(g->alpha(), 0.0f, 1.0f);
+        if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled()) a *= std::clamp(g->alpha(), 0.0f, 1.0f);
         alpha[i] = a;
         Graphic* g = n.graphic;
         if (!g || !g->alive() || !g->enabled()) continue;
@@ -450,8 +440,7 @@ void UISystem::collect(DrawListBuilder& b) {
         auto emit = [this, &b, &t] { emitTree(b, t); };
         if (c->renderingCamera()) {
             const float dist = main ? c->transform().position().z - camZ : c->planeDistance();
-            b.addCameraBlock({layers.orderOf(c->sortingLayerID()), c->sortingOrder(), dist, c->serial()},
-                             emit);
+            b.addCameraBlock({layers.orderOf(c->sortingLayerID()), c->sortingOrder(), dist, c->serial()}, emit);
         } else {
             b.addOverlayBlock(c->sortingOrder(), emit);
         }

@@ -39,7 +39,7 @@ struct UIHit {
 };
 
 class UISystem : public System, public DrawSource {
-  public:
+public:
     explicit UISystem(World& world);
     // The world's UI system, added when missing.
     static UISystem& of(World& world);
@@ -69,7 +69,7 @@ class UISystem : public System, public DrawSource {
     void postUpdate(World& world) override;
     void collect(DrawListBuilder& builder) override;
 
-  private:
+private:
     // One object under a root canvas, in hierarchy order (preorder). The pointers stay valid until
     // the next rebuild: the tree is rebuilt when the hierarchy differs (validate) and after any UI
     // component that it holds is destroyed (their onDestroy marks the trees dirty).

@@ -69,8 +69,7 @@ void Bot::beforeFrame(engine::World& world) {
     if (now < quietUntil_) return;
     // What the services put over the game: a glance now and then while running, every frame
     // otherwise.
-    const bool running =
-        scene == content::kGamePlayScene && Obstical::tabToStart && !Collectoranddestroyer::isGameOver;
+    const bool running = scene == content::kGamePlayScene && Obstical::tabToStart && !Collectoranddestroyer::isGameOver;
     if (!running || --lookAround_ <= 0) {
         lookAround_ = kLookAroundFrames;
         for (const char* close : kCloseButtons)
@@ -95,12 +94,11 @@ void Bot::playRun(engine::World& world) {
             deathCounted_ = true;
             overSince_ = world.time().time;
             ++stats_.deaths;
-            engine::Log::info("Autoplay: run " + std::to_string(stats_.runs) + " over after " +
-                              seconds(course->timer) + " s at speed " + seconds(course->cameraMoveSpeed) +
-                              ", score " + std::to_string(gc->scoreCount) + ".");
+            engine::Log::info("Autoplay: run " + std::to_string(stats_.runs) + " over after " + seconds(course->timer) +
+                              " s at speed " + seconds(course->cameraMoveSpeed) + ", score " +
+                              std::to_string(gc->scoreCount) + ".");
         }
-        if (world.time().time - overSince_ >= kPanelWait)
-            pressButton(world, content::gameplay::kPlayAgainButton);
+        if (world.time().time - overSince_ >= kPanelWait) pressButton(world, content::gameplay::kPlayAgainButton);
         return;
     }
     if (!Obstical::tabToStart) {
@@ -128,8 +126,7 @@ void Bot::playRun(engine::World& world) {
     const float near = speed * kLookTime + kLookMin;
     const engine::Bounds me = body->bounds();
     if (learnt_.get() != course) learnCourse(*course);
-    const content::run::Side mySide =
-        gc->switchDirection ? content::run::Side::Bottom : content::run::Side::Top;
+    const content::run::Side mySide = gc->switchDirection ? content::run::Side::Bottom : content::run::Side::Top;
     const Spike* next = nullptr;
     float nextX = 0.0f;
     for (const Spike& s : spikes_) {
@@ -155,12 +152,10 @@ void Bot::learnCourse(Obstical& course) {
         const engine::Object* segment = ref.get();
         if (!segment) continue;
         for (const engine::Transform* child : segment->transform().children())
-            if (engine::Collider* c = child->object().get<engine::Collider>();
-                c && child->object().get<Pipe>()) {
+            if (engine::Collider* c = child->object().get<engine::Collider>(); c && child->object().get<Pipe>()) {
                 const engine::Bounds b = c->bounds();
-                spikes_.push_back({c, b.center().y > content::run::kTrackMiddle
-                                          ? content::run::Side::Top
-                                          : content::run::Side::Bottom});
+                spikes_.push_back({c, b.center().y > content::run::kTrackMiddle ? content::run::Side::Top
+                                                                                : content::run::Side::Bottom});
             }
     }
 }

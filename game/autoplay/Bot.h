@@ -25,7 +25,7 @@ class Collider;
 namespace autoplay {
 
 class Bot {
-  public:
+public:
     struct Stats {
         int runs = 0;  // runs started (taps that started the game play)
         int deaths = 0;
@@ -39,7 +39,7 @@ class Bot {
     // Seconds of running of the run going on now (0 outside a run).
     float runTime() const { return runTime_; }
 
-  private:
+private:
     void playRun(engine::World& world);
     void learnCourse(Obstical& course);
     bool pressButton(engine::World& world, const char* name);

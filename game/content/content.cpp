@@ -30,9 +30,9 @@ void install(engine::World& world, const InstallOptions& options) {
     engine::AnimatorSystem::of(world);
     engine::AudioSystem::of(world);
 
-    services::installDesktopClients(
-        world, services::loadServiceSettings(world.device().dataPath() + "/settings/services.ini"),
-        world.device().persistentDataPath(), options.headless);
+    services::installDesktopClients(world,
+                                    services::loadServiceSettings(world.device().dataPath() + "/settings/services.ini"),
+                                    world.device().persistentDataPath(), options.headless);
     services::ServiceScreens::install(world);
 
     installPreloader(world);

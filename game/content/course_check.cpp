@@ -19,13 +19,9 @@ std::string at(const std::string& name, float x) {
     return name + buf;
 }
 
-const char* sideName(run::Side s) {
-    return s == run::Side::Top ? "top" : "underside";
-}
+const char* sideName(run::Side s) { return s == run::Side::Top ? "top" : "underside"; }
 
-float centre(float a, float b) {
-    return (a + b) * 0.5f;
-}
+float centre(float a, float b) { return (a + b) * 0.5f; }
 
 }  // namespace
 
@@ -44,8 +40,7 @@ void readSegment(const engine::Object& segment, CourseView& out, bool includeHid
         if (o.get<Pipe>()) {
             out.spikes.push_back({b.min.x, b.max.x, side, shown, segment.name() + "/" + o.name()});
         } else if (o.compareTag("Coins") || o.compareTag("Mike")) {
-            out.pickups.push_back(
-                {b.min.x, b.max.x, side, o.compareTag("Coins"), segment.name() + "/" + o.name()});
+            out.pickups.push_back({b.min.x, b.max.x, side, o.compareTag("Coins"), segment.name() + "/" + o.name()});
         }
     }
 }
@@ -85,17 +80,16 @@ std::vector<std::string> courseFaults(const CourseView& view, const CourseRules&
             if (a.side != b.side) {
                 char buf[160];
                 if (gap < rules.runnerWidth)
-                    std::snprintf(buf, sizeof buf,
-                                  " leave %.2f between them, less than the runner's width %.2f", double(gap),
-                                  double(rules.runnerWidth));
+                    std::snprintf(buf, sizeof buf, " leave %.2f between them, less than the runner's width %.2f",
+                                  double(gap), double(rules.runnerWidth));
                 else
-                    std::snprintf(buf, sizeof buf, " leave %.2f between them; a flip at %.1f needs %.2f",
-                                  double(gap), double(rules.topSpeed), double(need));
+                    std::snprintf(buf, sizeof buf, " leave %.2f between them; a flip at %.1f needs %.2f", double(gap),
+                                  double(rules.topSpeed), double(need));
                 faults.push_back(at(a.where, ax) + " on the " + sideName(a.side) + " and " + at(b.where, bx) +
                                  " on the " + sideName(b.side) + buf + ".");
             } else if (bx - ax < kSpikePictureWidth) {
-                faults.push_back(at(a.where, ax) + " and " + at(b.where, bx) + " overlap on the " +
-                                 sideName(a.side) + ".");
+                faults.push_back(at(a.where, ax) + " and " + at(b.where, bx) + " overlap on the " + sideName(a.side) +
+                                 ".");
             }
         }
     }
@@ -107,8 +101,8 @@ std::vector<std::string> courseFaults(const CourseView& view, const CourseRules&
         for (size_t j = i + 1; j < pickups.size() && pickups[j].minX < p.maxX; ++j)
             if (pickups[j].side == p.side)
                 faults.push_back(at(p.where, px) + " and " +
-                                 at(pickups[j].where, centre(pickups[j].minX, pickups[j].maxX)) +
-                                 " overlap on the " + sideName(p.side) + ".");
+                                 at(pickups[j].where, centre(pickups[j].minX, pickups[j].maxX)) + " overlap on the " +
+                                 sideName(p.side) + ".");
         for (const CourseSpike& s : spikes) {
             if (s.minX - half > px) break;
             if (s.side == p.side && px >= s.minX - half && px <= s.maxX + half)

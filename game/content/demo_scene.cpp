@@ -122,7 +122,8 @@ std::vector<std::string> walkFrames(int skin) {
 }
 
 // A UI object under `parent`: anchored at `anchor` of the parent, its pivot there, moved by `offset`.
-Object& uiObject(World& w, const std::string& name, Object& parent, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+Object& uiObject(World& w, const std::string& name, Object& parent, glm::vec2 anchor, glm::vec2 offset,
+                 glm::vec2 size) {
     Object& o = w.createObject(name, &parent);
     auto& r = o.add<engine::UIRect>();
     r.setAnchors(anchor, anchor);
@@ -186,11 +187,13 @@ void build(World& w) {
     sprite(w, "Runner Under", "run/runner_1_walk_0", {-1.6f, kTrackTop - kTrackThickness, 0}, 2, {1, -1, 1})
         .add<Frames>(walkFrames(1), 10.0f);
     // The same runner, mirrored, on the right: it faces left.
-    sprite(w, "Runner Mirrored", "run/runner_3_walk_0", {4.6f, kTrackTop, 0}, 2, {-1, 1, 1}).add<Frames>(walkFrames(3), 10.0f);
+    sprite(w, "Runner Mirrored", "run/runner_3_walk_0", {4.6f, kTrackTop, 0}, 2, {-1, 1, 1})
+        .add<Frames>(walkFrames(3), 10.0f);
 
     sprite(w, "Big Coin", "run/coin", {0, 1.0f, 0}, 3, {2, 2, 1}).add<Spin>(90.0f);
     for (int i = 0; i < 3; ++i)
-        sprite(w, "Coin", "run/coin", {2.6f + 0.6f * float(i), kTrackTop + 0.45f, 0}, 3).add<Spin>(180.0f + 40.0f * float(i));
+        sprite(w, "Coin", "run/coin", {2.6f + 0.6f * float(i), kTrackTop + 0.45f, 0}, 3)
+            .add<Spin>(180.0f + 40.0f * float(i));
     Object& caption = w.createObject("Coin Caption");
     caption.transform().setPosition({0, 0.15f, 0});
     auto& wt = caption.add<engine::WorldText>();
@@ -208,7 +211,8 @@ void build(World& w) {
     canvas.setReferenceResolution({1280, 720});
     canvas.setMatchWidthOrHeight(0.5f);
 
-    engine::Image& pill = uiImage(w, "Coin Counter", canvasObject, "ui/hud_pill", {0, 1}, {24 + 110, -24 - 32}, {220, 64});
+    engine::Image& pill =
+        uiImage(w, "Coin Counter", canvasObject, "ui/hud_pill", {0, 1}, {24 + 110, -24 - 32}, {220, 64});
     uiImage(w, "Coin Icon", pill.object(), "ui/coin", {0, 0.5f}, {34, 2}, {40, 40});
     uiLabel(w, "Coin Count", pill.object(), "128", "Quicksand-Bold", 34, {0, 0.5f}, {66 + 70, 2}, {140, 50},
             Color::white(), {}, 0.0f);
@@ -218,7 +222,8 @@ void build(World& w) {
             Color::white(), kPinkDeep, 3.0f);
 
     Object& maskHolder = uiObject(w, "Reveal", canvasObject, {1, 1}, {-24 - 150, -24 - 110}, {300, 220});
-    engine::Image& hole = uiImage(w, "Reveal Hole", maskHolder, "transition/reveal_mask", {0.5f, 0.5f}, {0, 0}, {170, 170});
+    engine::Image& hole =
+        uiImage(w, "Reveal Hole", maskHolder, "transition/reveal_mask", {0.5f, 0.5f}, {0, 0}, {170, 170});
     hole.object().add<engine::Mask>().setShowMaskGraphic(false);
     hole.object().add<Pulse>(glm::vec2(94), glm::vec2(170), 4.0f);
     {
@@ -229,7 +234,8 @@ void build(World& w) {
     uiLabel(w, "Reveal Caption", maskHolder, "inverted mask", "Quicksand-Regular", 26, {0.5f, 0}, {0, -24}, {300, 36},
             Color::white(), {}, 0.0f);
 
-    engine::Image& button = uiImage(w, "Play Button", canvasObject, "ui/button_primary", {1, 0}, {-24 - 150, 60 + 50}, {300, 108});
+    engine::Image& button =
+        uiImage(w, "Play Button", canvasObject, "ui/button_primary", {1, 0}, {-24 - 150, 60 + 50}, {300, 108});
     uiImage(w, "Play Icon", button.object(), "ui/icon_play", {0.5f, 0.5f}, {-70, 8}, {45, 45});
     uiLabel(w, "Play Label", button.object(), "PLAY", "Quicksand-Bold", 44, {0.5f, 0.5f}, {25, 8}, {160, 60},
             Color::white(), kInk.withAlpha(0.35f), 3.0f);

@@ -63,29 +63,29 @@ float halfViewWidth(const Camera& camera, const engine::Screen& screen) {
 // The behaviours below read the screen every frame: they keep the render system's, which lives
 // as long as the world.
 class ViewReader : public engine::Behaviour {
-  public:
+public:
     Ref<Camera> camera;
 
-  protected:
+protected:
     void awake() override { screen_ = &engine::RenderSystem::of(world()).screen(); }
     float halfView(const Camera& c) const { return halfViewWidth(c, *screen_); }
 
-  private:
+private:
     const engine::Screen* screen_ = nullptr;
 };
 
 // Keeps its object level with the camera: at a fixed distance from the camera's x, or from the
 // left edge of the view. Made after the course, so it runs after the camera's move in a frame.
 class FollowCamera : public ViewReader {
-  public:
+public:
     float offset = 0.0f;
     bool fromLeftEdge = false;
 
-  protected:
+protected:
     void start() override { follow(); }
     void update() override { follow(); }
 
-  private:
+private:
     void follow() {
         const Camera* c = camera.get();
         if (!c) return;
@@ -98,14 +98,14 @@ class FollowCamera : public ViewReader {
 // passes, so the track runs on without a seam under every segment, the overlap of the first two
 // and the gap that recycling opens before the first.
 class TrackStrip : public ViewReader {
-  public:
+public:
     std::vector<Ref<Object>> tiles;
 
-  protected:
+protected:
     void start() override { place(); }
     void update() override { place(); }
 
-  private:
+private:
     void place() {
         const Camera* c = camera.get();
         if (!c) return;
@@ -114,8 +114,7 @@ class TrackStrip : public ViewReader {
         if (first == placed_) return;
         placed_ = first;
         for (size_t i = 0; i < tiles.size(); ++i)
-            if (Object* t = tiles[i].get())
-                t->transform().setPositionX(float(first + long(i)) * run::kTrackTileWidth);
+            if (Object* t = tiles[i].get()) t->transform().setPositionX(float(first + long(i)) * run::kTrackTileWidth);
     }
     long placed_ = -1000000;
 };
@@ -125,10 +124,10 @@ class TrackStrip : public ViewReader {
 // course's speed), and a cloud that has drifted out on the left is hidden, so its spawner sends it
 // again.
 class SkyFollow : public ViewReader {
-  public:
+public:
     std::vector<Ref<CloudSpawnner>> spawners;
 
-  protected:
+protected:
     void start() override { last_ = cameraX(); }
     void update() override {
         const Camera* c = camera.get();
@@ -155,7 +154,7 @@ class SkyFollow : public ViewReader {
         }
     }
 
-  private:
+private:
     float cameraX() const { return camera ? camera->transform().position().x : 0.0f; }
     float last_ = 0.0f;
 };
@@ -163,10 +162,10 @@ class SkyFollow : public ViewReader {
 // The run's effects through the sound manager: a coin when the purse grows, the spike hit when
 // the run ends. The manager of the preloader may not list them: they are added to it by name.
 class RunSounds : public engine::Behaviour {
-  public:
+public:
     Ref<GameController> controller;
 
-  protected:
+protected:
     void start() override {
         if (const GameController* gc = controller.get()) coins_ = gc->coinCount;
     }
@@ -179,7 +178,7 @@ class RunSounds : public engine::Behaviour {
         over_ = Collectoranddestroyer::isGameOver;
     }
 
-  private:
+private:
     void play(const char* clip) {
         SoundManager* s = SoundManager::instance.get();
         if (!s) return;
@@ -199,16 +198,15 @@ class RunSounds : public engine::Behaviour {
 
 // The game-over panel pops in when it is shown.
 class PanelPop : public engine::Behaviour {
-  public:
+public:
     Ref<Object> panel;
 
-  protected:
+protected:
     void onEnable() override {
         Object* p = panel.get();
         if (!p) return;
         p->transform().setLocalScale(glm::vec3(0.6f, 0.6f, 1.0f));
-        engine::TransformTweens::of(world()).scaleTo(p->transform(), glm::vec3(1.0f), 0.3f,
-                                                     engine::Ease::OutBack);
+        engine::TransformTweens::of(world()).scaleTo(p->transform(), glm::vec3(1.0f), 0.3f, engine::Ease::OutBack);
     }
 };
 
@@ -220,8 +218,8 @@ engine::SpriteRenderer& sprite(Object& o, const std::string& name, int order) {
 }
 
 // A number on a heads-up pill (icon at (34, 30), the number from x 66); the label is returned.
-Text& hudPill(World& w, const std::string& name, Object& parent, glm::vec2 corner, glm::vec2 offset,
-              float width, const std::string& icon, Color iconColor) {
+Text& hudPill(World& w, const std::string& name, Object& parent, glm::vec2 corner, glm::vec2 offset, float width,
+              const std::string& icon, Color iconColor) {
     Object& pill = look::node(w, name, parent, corner, offset, {width, 64}, corner);
     engine::Image& back = pill.add<engine::Image>();
     back.setSprite("ui/hud_pill");
@@ -231,14 +229,12 @@ Text& hudPill(World& w, const std::string& name, Object& parent, glm::vec2 corne
     i.setColor(iconColor);
     i.setRaycastTarget(false);
     const float box = width - 66 - 16;
-    return look::label(w, "Count", pill, "0", look::kBold, 34, Color::white(), {0.0f, 0.5f},
-                       {66 + box / 2, 2}, {box, 50}, TextAnchor::MiddleLeft);
+    return look::label(w, "Count", pill, "0", look::kBold, 34, Color::white(), {0.0f, 0.5f}, {66 + box / 2, 2},
+                       {box, 50}, TextAnchor::MiddleLeft);
 }
 
 // A label on the panel: panel pixel coordinates (top-left origin, as game_over_panel.svg gives them).
-constexpr glm::vec2 onPanel(float x, float y) {
-    return {x - 300.0f, 220.0f - y};
-}
+constexpr glm::vec2 onPanel(float x, float y) { return {x - 300.0f, 220.0f - y}; }
 
 void build(World& w) {
     // Loads the save when no runner-unlock component has done it yet (the program started here).
@@ -252,8 +248,7 @@ void build(World& w) {
         auto& source = o.add<engine::AudioSource>(engine::AudioClip{"music_loop"}, true);
         source.setVolume(kMusicVolume);
         manager.audioSource = &source;
-        manager.soundSFXClips = {engine::AudioClip{"click"}, engine::AudioClip{"coin"},
-                                 engine::AudioClip{"death"}};
+        manager.soundSFXClips = {engine::AudioClip{"click"}, engine::AudioClip{"coin"}, engine::AudioClip{"death"}};
     }
     w.createObject("AdMobController").add<GoogleAdMobController>();
 
@@ -265,8 +260,8 @@ void build(World& w) {
     look::screenCanvas(w, back, kBackgroundOrder, &camera);
     BG_Change& backgrounds = back.add<BG_Change>();
     for (int i = 0; i < 4; ++i) {
-        engine::Image& img = look::cover(w, "Background_" + std::to_string(i), back,
-                                         "run/background_" + std::to_string(i), {1280, 720});
+        engine::Image& img =
+            look::cover(w, "Background_" + std::to_string(i), back, "run/background_" + std::to_string(i), {1280, 720});
         img.object().setActive(false);
         backgrounds.bgImage.emplace_back(&img.object());
     }
@@ -286,12 +281,12 @@ void build(World& w) {
                              Color::white(), {0.5f, 0.5f}, {0, 1}, {240, 36});
 
     // "Tap to start": the object the course hides is the shadow, with the words and the hint on it.
-    Text& tapShadow = look::label(w, gp::kTapToStart, hud, "Tap to start", look::kBold, 40,
-                                  look::kInk.withAlpha(0.35f), {0.5f, 1.0f}, {0, -128}, {700, 60});
-    look::label(w, "Words", tapShadow.object(), "Tap to start", look::kBold, 40, Color::white(), {0.5f, 0.5f},
-                {0, 3}, {700, 60});
-    look::label(w, "Hint", tapShadow.object(), "Tap again to flip between the top and the underside",
-                look::kRegular, 28, Color::white(), {0.5f, 0.5f}, {0, -46}, {900, 40});
+    Text& tapShadow = look::label(w, gp::kTapToStart, hud, "Tap to start", look::kBold, 40, look::kInk.withAlpha(0.35f),
+                                  {0.5f, 1.0f}, {0, -128}, {700, 60});
+    look::label(w, "Words", tapShadow.object(), "Tap to start", look::kBold, 40, Color::white(), {0.5f, 0.5f}, {0, 3},
+                {700, 60});
+    look::label(w, "Hint", tapShadow.object(), "Tap again to flip between the top and the underside", look::kRegular,
+                28, Color::white(), {0.5f, 0.5f}, {0, -46}, {900, 40});
 
     // The game-over panel: a dimmed screen that catches every touch, the panel, its two buttons.
     Object& over = look::stretched(w, gp::kGameOverPanel, hud);
@@ -305,19 +300,18 @@ void build(World& w) {
     Text* numbers[3] = {};
     for (int i = 0; i < 3; ++i) {
         const float y = 166.0f + 80.0f * float(i);
-        look::label(w, std::string(rows[i]) + "Label", panel, rows[i], look::kBold, 32, look::kInk,
-                    {0.5f, 0.5f}, onPanel(150 + 110, y + 2), {220, 50}, TextAnchor::MiddleLeft);
-        numbers[i] =
-            &look::label(w, std::string(rows[i]) + "Number", panel, "0", look::kBold, 36, look::kInk,
-                         {0.5f, 0.5f}, onPanel(500 - 110, y + 2), {220, 50}, TextAnchor::MiddleRight);
+        look::label(w, std::string(rows[i]) + "Label", panel, rows[i], look::kBold, 32, look::kInk, {0.5f, 0.5f},
+                    onPanel(150 + 110, y + 2), {220, 50}, TextAnchor::MiddleLeft);
+        numbers[i] = &look::label(w, std::string(rows[i]) + "Number", panel, "0", look::kBold, 36, look::kInk,
+                                  {0.5f, 0.5f}, onPanel(500 - 110, y + 2), {220, 50}, TextAnchor::MiddleRight);
     }
     Object& menuObject = w.createObject("Menu");
     // Only the menu's scene actions serve here; its start would highlight a bottom menu this
     // scene has not.
     ManuContoller& menu = menuObject.add<ManuContoller>();
     menu.setEnabled(false);
-    engine::Button& again = look::roundButton(w, gp::kPlayAgainButton, panel, look::kMint, "ui/icon_play",
-                                              {0.5f, 0.5f}, onPanel(220, 440));
+    engine::Button& again =
+        look::roundButton(w, gp::kPlayAgainButton, panel, look::kMint, "ui/icon_play", {0.5f, 0.5f}, onPanel(220, 440));
     engine::Button& home = look::roundButton(w, gp::kHomeButton, panel, look::kGrapeButton, "ui/icon_home",
                                              {0.5f, 0.5f}, onPanel(380, 440));
     look::bind(again, [m = Ref<ManuContoller>(&menu)] {
@@ -348,8 +342,7 @@ void build(World& w) {
     board.gameOverPannerl = &over;
 
     Object& holder = w.createObject("PlayerHolder");
-    holder.transform().setPosition(
-        {gp::kCameraStartX + gp::kRunnerFromCamera, GameController::kUpperY, 0.0f});
+    holder.transform().setPosition({gp::kCameraStartX + gp::kRunnerFromCamera, GameController::kUpperY, 0.0f});
     GameController& controller = w.createObject("GameController").add<GameController>();
     controller.playerParent = &holder;
     controller.scoreTxt = &score;

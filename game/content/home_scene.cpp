@@ -116,8 +116,8 @@ Text& counterPill(World& w, const std::string& name, Object& parent, glm::vec2 a
     i.setColor(iconColor);
     i.setRaycastTarget(false);
     const float box = width - 66 - 14;
-    return look::label(w, "Count", pill, "0", look::kBold, textSize, Color::white(), {0.0f, 0.5f},
-                       {66 + box / 2, 2}, {box, 50}, TextAnchor::MiddleLeft);
+    return look::label(w, "Count", pill, "0", look::kBold, textSize, Color::white(), {0.0f, 0.5f}, {66 + box / 2, 2},
+                       {box, 50}, TextAnchor::MiddleLeft);
 }
 
 struct MenuEntry {
@@ -132,14 +132,17 @@ void build(World& w) {
     look::screenCanvas(w, canvasObject, 0, &camera);
     look::cover(w, "Background", canvasObject, "run/background_3", {1280, 720});
     {
-        Image& a = look::image(w, "CloudA", canvasObject, "run/cloud_0", {0.5f, 0.5f}, fromCentre(170, 250), {220, 110});
+        Image& a =
+            look::image(w, "CloudA", canvasObject, "run/cloud_0", {0.5f, 0.5f}, fromCentre(170, 250), {220, 110});
         a.setRaycastTarget(false);
         a.object().add<Drift>(9.0f);
-        Image& b = look::image(w, "CloudB", canvasObject, "run/cloud_1", {0.5f, 0.5f}, fromCentre(1090, 290), {160, 84});
+        Image& b =
+            look::image(w, "CloudB", canvasObject, "run/cloud_1", {0.5f, 0.5f}, fromCentre(1090, 290), {160, 84});
         b.setRaycastTarget(false);
         b.object().add<Drift>(14.0f);
     }
-    look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 1.0f}, fromTop(640, 170), {640, 280}).setRaycastTarget(false);
+    look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 1.0f}, fromTop(640, 170), {640, 280})
+        .setRaycastTarget(false);
 
     // The purse (top left) and the best score (under the play button).
     auto& counters = canvasObject.add<HomeCounters>();
@@ -168,7 +171,8 @@ void build(World& w) {
         img.setSprite("ui/footer_bar");
         img.setRaycastTarget(false);
     }
-    Image& menuBar = look::image(w, "MenuBar", canvasObject, "ui/menu_bar", {0.5f, 0.0f}, fromBottom(640, 582), {760, 124});
+    Image& menuBar =
+        look::image(w, "MenuBar", canvasObject, "ui/menu_bar", {0.5f, 0.0f}, fromBottom(640, 582), {760, 124});
     menuBar.setRaycastTarget(false);
     const std::array<MenuEntry, 5> entries{{{"SpinWheel", "ui/icon_wheel"},
                                             {"Characters", "ui/icon_character"},
@@ -181,8 +185,8 @@ void build(World& w) {
     menu.btnSetting = &settings;
     for (size_t i = 0; i < entries.size(); ++i) {
         // The entry's centre is (62, 62) of its highlight picture (124 x 132).
-        Object& entry = look::node(w, entries[i].name, menuBar.object(), {0.5f, 0.5f},
-                                   {-304.0f + 152.0f * float(i), 0}, {124, 132}, {0.5f, 70.0f / 132.0f});
+        Object& entry = look::node(w, entries[i].name, menuBar.object(), {0.5f, 0.5f}, {-304.0f + 152.0f * float(i), 0},
+                                   {124, 132}, {0.5f, 70.0f / 132.0f});
         Image& highlight = entry.add<Image>();
         highlight.setSprite("ui/menu_highlight");
         highlight.setEnabled(int(i) == kHomeEntry);
@@ -191,7 +195,8 @@ void build(World& w) {
         look::clickSound(b);
         Image& hit = look::image(w, "Hit", entry, "", {0.5f, 70.0f / 132.0f}, {0, 0}, {140, 120});
         hit.setColor(Color::clear());
-        look::image(w, "Icon", entry, entries[i].icon, {0.5f, 70.0f / 132.0f}, {0, 0}, {64, 64}).setRaycastTarget(false);
+        look::image(w, "Icon", entry, entries[i].icon, {0.5f, 70.0f / 132.0f}, {0, 0}, {64, 64})
+            .setRaycastTarget(false);
         menu.MenuOptions[i] = &b;
         highlights.bottomMenu.push_back(&entry);
     }
@@ -207,8 +212,9 @@ void build(World& w) {
             if (FooterHandler* f = footerRef.get()) (f->*op)();
         };
     };
-    look::bind(look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 138}, {88, 88}),
-               footerAction(&FooterHandler::OnClickBrellixLogoBtn));
+    look::bind(
+        look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 138}, {88, 88}),
+        footerAction(&FooterHandler::OnClickBrellixLogoBtn));
     look::bind(look::roundButton(w, "Instructions", canvasObject, look::kYellow, "ui/icon_info", {1.0f, 0.0f},
                                  {-72, 138}, 0.85f),
                footerAction(&FooterHandler::OnClickHelpBtn));
@@ -230,8 +236,9 @@ void build(World& w) {
         body.setWrap(true);
         look::bind(look::roundButton(w, "Back", panel, look::kPink, "ui/icon_back", {0.5f, 0.0f}, {-250, 92}, 0.8f),
                    footerAction(&FooterHandler::OnClickBackButton));
-        look::bind(look::primaryButton(w, "Intro", panel, look::kGrapeButton, "", "INTRO", {0.5f, 0.0f}, {10, 92}, 0.6f),
-                   footerAction(&FooterHandler::OnClickToSwithch));
+        look::bind(
+            look::primaryButton(w, "Intro", panel, look::kGrapeButton, "", "INTRO", {0.5f, 0.0f}, {10, 92}, 0.6f),
+            footerAction(&FooterHandler::OnClickToSwithch));
         look::bind(look::primaryButton(w, "Restart", panel, look::kMint, "ui/icon_home", "HOME", {0.5f, 0.0f},
                                        {210, 92}, 0.6f),
                    footerAction(&FooterHandler::OnClickStreeingBtn));

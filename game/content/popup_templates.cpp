@@ -226,8 +226,8 @@ Object& buildSettings(World& w) {
                                  look::frame(410, y), {624, 76});
         look::disc(w, "IconBack", row, look::kGrape, {0.0f, 0.5f}, {42, 0}, 60);
         look::image(w, "Icon", row, rows[i].icon, {0.0f, 0.5f}, {42, 0}, {42, 42}).setRaycastTarget(false);
-        look::label(w, "Label", row, rows[i].caption, look::kBold, 34, look::kInk, {0.0f, 0.5f}, {240, 2},
-                    {300, 50}, TextAnchor::MiddleLeft);
+        look::label(w, "Label", row, rows[i].caption, look::kBold, 34, look::kInk, {0.0f, 0.5f}, {240, 2}, {300, 50},
+                    TextAnchor::MiddleLeft);
         Object& t = look::node(w, std::string(rows[i].name) + "Toggle", row, {1.0f, 0.5f}, {-84, 0}, {128, 72});
         Image& picture = t.add<Image>();
         picture.setSprite("ui/toggle_on");
@@ -244,8 +244,8 @@ Object& buildSettings(World& w) {
 
     popup.btnFacebook = &look::roundButton(w, "Facebook", root, look::kGrapeButton, "ui/icon_facebook", {0.5f, 0.5f},
                                            look::frame(236, 444), 0.85f);
-    popup.btnYoutube =
-        &look::roundButton(w, "YouTube", root, look::kPink, "ui/icon_youtube", {0.5f, 0.5f}, look::frame(352, 444), 0.85f);
+    popup.btnYoutube = &look::roundButton(w, "YouTube", root, look::kPink, "ui/icon_youtube", {0.5f, 0.5f},
+                                          look::frame(352, 444), 0.85f);
     popup.btnLeaderBoard = &look::roundButton(w, "LeaderBoard", root, look::kYellow, "ui/icon_leaderboard",
                                               {0.5f, 0.5f}, look::frame(468, 444), 0.85f);
     popup.btnRateUs =
@@ -273,8 +273,8 @@ engine::UIRect& runnerPage(World& w, Object& pager, int runner) {
     auto at = [](float x, float y) { return glm::vec2(x - 120.0f, 150.0f - y); };
     look::label(w, "Name", cardObject, runnerName(runner), look::kBold, 32, look::kInk, {0.5f, 0.5f}, at(120, 34),
                 {220, 44});
-    look::image(w, "Runner", cardObject, "run/runner_" + std::to_string(runner) + "_idle_0", {0.5f, 0.5f},
-                at(120, 132), {120, 136})
+    look::image(w, "Runner", cardObject, "run/runner_" + std::to_string(runner) + "_idle_0", {0.5f, 0.5f}, at(120, 132),
+                {120, 136})
         .setRaycastTarget(false);
     Object& lock = look::node(w, "Lock", cardObject, {0.5f, 0.5f}, at(198, 86), {52, 52});
     look::disc(w, "Back", lock, look::kInk.withAlpha(0.8f), {0.5f, 0.5f}, {0, 0}, 52).setRaycastTarget(false);
@@ -283,8 +283,8 @@ engine::UIRect& runnerPage(World& w, Object& pager, int runner) {
     coin.setRaycastTarget(false);
     Text& price = look::label(w, "Price", cardObject, "", look::kBold, 30, look::kInk, {0.5f, 0.5f}, at(154, 253),
                               {110, 40}, TextAnchor::MiddleLeft);
-    Text& state = look::label(w, "State", cardObject, "", look::kBold, 26, look::kInk, {0.5f, 0.5f}, at(120, 253),
-                              {200, 40});
+    Text& state =
+        look::label(w, "State", cardObject, "", look::kBold, 26, look::kInk, {0.5f, 0.5f}, at(120, 253), {200, 40});
     auto& status = cardObject.add<RunnerCardStatus>();
     status.runner = runner;
     status.card = &card;
@@ -346,15 +346,14 @@ Object& buildCharacterSelection(World& w) {
     marks.pager = &pager;
     for (int i = 0; i < kRunnerCount; ++i) {
         const float x = 410.0f + (float(i) - 4.5f) * 66.0f;
-        Object& preview = look::node(w, "Preview" + std::to_string(i + 1), root, {0.5f, 0.5f}, look::frame(x, 490),
-                                     {60, 60});
+        Object& preview =
+            look::node(w, "Preview" + std::to_string(i + 1), root, {0.5f, 0.5f}, look::frame(x, 490), {60, 60});
         Image& back = preview.add<Image>();
         back.setSprite(kDisc);
         back.setColor(look::kCreamShade);
         Button& b = preview.add<Button>();
         look::clickSound(b);
-        look::image(w, "Runner", preview, "run/runner_" + std::to_string(i) + "_idle_0", {0.5f, 0.5f}, {0, 2},
-                    {42, 48})
+        look::image(w, "Runner", preview, "run/runner_" + std::to_string(i) + "_idle_0", {0.5f, 0.5f}, {0, 2}, {42, 48})
             .setRaycastTarget(false);
         Image& dot = look::image(w, "Dot", preview, "ui/dot_off", {0.5f, 0.0f}, {0, -12}, {14, 14});
         dot.setRaycastTarget(false);
@@ -422,7 +421,8 @@ void installPopups(World& world) {
     look::setSpriteBorders(world);
     auto idle = idleController();
     for (int i = 0; i < kRunnerCount; ++i)
-        world.registerTemplate(showcaseTemplatePath(i), [i, idle](World& w) -> Object& { return buildShowcase(w, i, idle); });
+        world.registerTemplate(showcaseTemplatePath(i),
+                               [i, idle](World& w) -> Object& { return buildShowcase(w, i, idle); });
     world.registerTemplate(popupTemplatePath(PopupType::SETTING), buildSettings);
     world.registerTemplate(popupTemplatePath(PopupType::PLAYER_SELECTION), buildCharacterSelection);
 }
@@ -499,8 +499,8 @@ Text& label(World& w, const std::string& name, Object& parent, const std::string
     return t;
 }
 
-Text& shadowLabel(World& w, const std::string& name, Object& parent, const std::string& text, float size,
-                  Color shadow, float drop, glm::vec2 anchor, glm::vec2 offset, glm::vec2 box) {
+Text& shadowLabel(World& w, const std::string& name, Object& parent, const std::string& text, float size, Color shadow,
+                  float drop, glm::vec2 anchor, glm::vec2 offset, glm::vec2 box) {
     Text& copy = label(w, name + "Shadow", parent, text, kBold, size, shadow, anchor, offset - glm::vec2(0, drop), box);
     Text& main = label(w, name, parent, text, kBold, size, Color::white(), anchor, offset, box);
     copy.object().add<TextShadow>().source = &main;

@@ -95,8 +95,8 @@ engine::Image& disc(engine::World& w, const std::string& name, engine::Object& p
 engine::Button& roundButton(engine::World& w, const std::string& name, engine::Object& parent, const char* colour,
                             const std::string& icon, glm::vec2 anchor, glm::vec2 offset, float scale = 1.0f);
 engine::Button& primaryButton(engine::World& w, const std::string& name, engine::Object& parent, const char* colour,
-                              const std::string& icon, const std::string& caption, glm::vec2 anchor,
-                              glm::vec2 offset, float scale = 1.0f);
+                              const std::string& icon, const std::string& caption, glm::vec2 anchor, glm::vec2 offset,
+                              float scale = 1.0f);
 // The caption of a primary button.
 engine::Text* caption(engine::Button& b);
 // A button over a plain picture (the publisher badge), with the same press feel.

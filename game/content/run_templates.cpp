@@ -67,13 +67,7 @@ const std::vector<SegmentPlan> kSegments = {
      {}},
     {"Doubles",
      11.0f,
-     {{2.0f, T, 0},
-      {1.5f, T, 0, true},
-      {5.0f, B, 1},
-      {5.5f, B, 1},
-      {8.5f, T, 2},
-      {9.0f, T, 2},
-      {9.5f, T, 2, true}},
+     {{2.0f, T, 0}, {1.5f, T, 0, true}, {5.0f, B, 1}, {5.5f, B, 1}, {8.5f, T, 2}, {9.0f, T, 2}, {9.5f, T, 2, true}},
      {{1.5f, B}, {2.1f, B}, {5.0f, T}, {5.6f, T}, {8.6f, B}, {9.2f, B}},
      {{3.5f, T}}},
     {"Breather",
@@ -91,11 +85,11 @@ const std::vector<SegmentPlan> kSegments = {
 // Turns the coins of its segment only while the segment is in view or near it: a turn costs a
 // world rotation a frame, and most of the course is off the screen.
 class SpinWhileSeen : public engine::Behaviour {
-  public:
+public:
     float width = 0.0f;
     std::vector<engine::Ref<Rotate>> spins;
 
-  protected:
+protected:
     void start() override {
         screen_ = &engine::RenderSystem::of(world()).screen();
         apply(false);
@@ -112,7 +106,7 @@ class SpinWhileSeen : public engine::Behaviour {
         if (seen != seen_) apply(seen);
     }
 
-  private:
+private:
     static constexpr float kSeenMargin = 1.0f;
     void apply(bool on) {
         seen_ = on;
@@ -124,12 +118,8 @@ class SpinWhileSeen : public engine::Behaviour {
     engine::Ref<engine::Camera> camera_;
 };
 
-float faceY(Side side) {
-    return side == Side::Top ? kTrackTop : kTrackBottom;
-}
-float pickupY(Side side) {
-    return side == Side::Top ? kTrackTop + kPickupLift : kTrackBottom - kPickupLift;
-}
+float faceY(Side side) { return side == Side::Top ? kTrackTop : kTrackBottom; }
+float pickupY(Side side) { return side == Side::Top ? kTrackTop + kPickupLift : kTrackBottom - kPickupLift; }
 
 engine::SpriteRenderer& picture(Object& o, const std::string& sprite, int order) {
     auto& r = o.add<engine::SpriteRenderer>();
@@ -143,8 +133,7 @@ Object& buildSegment(World& w, const SegmentPlan& plan) {
     root.setTag("Obsticals");
     // The box is as wide as the segment and lies just after it: the catcher at the left edge of
     // the view meets it once the whole segment has left the view.
-    root.add<engine::BoxCollider>(glm::vec2(plan.width, kSegmentBoxHeight),
-                                  glm::vec2(plan.width * 1.5f, kTrackMiddle));
+    root.add<engine::BoxCollider>(glm::vec2(plan.width, kSegmentBoxHeight), glm::vec2(plan.width * 1.5f, kTrackMiddle));
     Obstcialsmove& parts = root.add<Obstcialsmove>();
 
     int groups = 0;
@@ -190,8 +179,7 @@ Object& buildSegment(World& w, const SegmentPlan& plan) {
     return root;
 }
 
-Object& buildRunner(World& w, int runner,
-                    const std::shared_ptr<const engine::AnimatorController>& controller) {
+Object& buildRunner(World& w, int runner, const std::shared_ptr<const engine::AnimatorController>& controller) {
     Object& root = w.createObject("Marshmallo_" + std::to_string(runner));
     root.setTag("Player");
     root.add<engine::BoxCollider>(kRunnerBox, glm::vec2(0.0f, kRunnerBox.y * 0.5f + 0.02f));
@@ -217,8 +205,7 @@ Object& buildCloud(World& w, int cloud) {
 
 std::vector<std::string> frames(const char* kind, int count) {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back("run/runner_{skin}_" + std::string(kind) + "_" + std::to_string(i));
+    for (int i = 0; i < count; ++i) out.push_back("run/runner_{skin}_" + std::string(kind) + "_" + std::to_string(i));
     return out;
 }
 
@@ -234,21 +221,15 @@ void setPivots(World& w) {
 
 }  // namespace
 
-const std::vector<SegmentPlan>& segmentPlans() {
-    return kSegments;
-}
+const std::vector<SegmentPlan>& segmentPlans() { return kSegments; }
 
-std::string segmentTemplatePath(int segment) {
-    return "Prefabes/Segments/Segment_" + std::to_string(segment);
-}
+std::string segmentTemplatePath(int segment) { return "Prefabes/Segments/Segment_" + std::to_string(segment); }
 
 std::string runnerTemplatePath(int runner) {
     return "Prefabes/Marshmellow/CharacterGameplay/Marshmallo_" + std::to_string(runner);
 }
 
-std::string cloudTemplatePath(int cloud) {
-    return "Prefabes/Scenery/Cloud_" + std::to_string(cloud);
-}
+std::string cloudTemplatePath(int cloud) { return "Prefabes/Scenery/Cloud_" + std::to_string(cloud); }
 
 std::shared_ptr<const engine::AnimatorController> runnerController() {
     static const std::shared_ptr<const engine::AnimatorController> shared = [] {
@@ -275,9 +256,8 @@ void installRunTemplates(World& world) {
                                [&plan = kSegments[k]](World& w) -> Object& { return buildSegment(w, plan); });
     const auto controller = runnerController();
     for (int r = 0; r < kRunnerKinds; ++r)
-        world.registerTemplate(runnerTemplatePath(r), [r, controller](World& w) -> Object& {
-            return buildRunner(w, r, controller);
-        });
+        world.registerTemplate(runnerTemplatePath(r),
+                               [r, controller](World& w) -> Object& { return buildRunner(w, r, controller); });
     for (int c = 0; c < kCloudKinds; ++c)
         world.registerTemplate(cloudTemplatePath(c), [c](World& w) -> Object& { return buildCloud(w, c); });
 }

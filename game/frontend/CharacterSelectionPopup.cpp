@@ -41,7 +41,8 @@ void CharacterSelectionPopup::OnPagePreviewClicked(int page) {
 void CharacterSelectionPopup::ShowCaseCharacter(int index) {
     if (engine::Object* shown = showcasecharacter.get()) shown->destroy();
     showcasecharacter.reset();
-    if (index < 0 || index >= static_cast<int>(showcaseCharacter.size()) || !showcaseCharacter[static_cast<size_t>(index)]) {
+    if (index < 0 || index >= static_cast<int>(showcaseCharacter.size()) ||
+        !showcaseCharacter[static_cast<size_t>(index)]) {
         engine::Log::error("The character selection popup has no showcase model " + std::to_string(index) + ".");
         return;
     }

@@ -25,9 +25,9 @@ void showPopup(PopupType type) {
 
 void ManuContoller::onEnable() {
     if (engine::Button* b = btnSetting.get()) b->onClick().addListener([this] { OnClickSetting(); });
-    void (ManuContoller::*const actions[])() = {&ManuContoller::OnClickSpinWheel, &ManuContoller::OnClickPlayerSelection,
-                                                &ManuContoller::OnClickHome, &ManuContoller::OnClickHelp,
-                                                &ManuContoller::OpenLeaderBoard};
+    void (ManuContoller::*const actions[])() = {&ManuContoller::OnClickSpinWheel,
+                                                &ManuContoller::OnClickPlayerSelection, &ManuContoller::OnClickHome,
+                                                &ManuContoller::OnClickHelp, &ManuContoller::OpenLeaderBoard};
     for (size_t i = 0; i < MenuOptions.size(); ++i)
         if (engine::Button* b = MenuOptions[i].get())
             b->onClick().addListener([this, action = actions[i]] { (this->*action)(); });

@@ -11,10 +11,14 @@ enum class PopupType : int {
 // The template's resource path; null for NONE and any other value.
 inline const char* popupTemplatePath(PopupType type) {
     switch (type) {
-        case PopupType::SETTING: return "Popups/Settings_Popup";
-        case PopupType::PLAYER_SELECTION: return "Popups/CharacterSelection_Popup";
-        case PopupType::SPIN_WHEEL: return "Popups/SpinWheel_Popup";
-        case PopupType::NONE: break;
+        case PopupType::SETTING:
+            return "Popups/Settings_Popup";
+        case PopupType::PLAYER_SELECTION:
+            return "Popups/CharacterSelection_Popup";
+        case PopupType::SPIN_WHEEL:
+            return "Popups/SpinWheel_Popup";
+        case PopupType::NONE:
+            break;
     }
     return nullptr;
 }

@@ -36,8 +36,10 @@ int flipped(int stored) { return stored == 1 ? 0 : 1; }
 }  // namespace
 
 void SettingPopup::onEnable() {
-    if (engine::Toggle* t = musicToggle.get()) t->onValueChanged().addListener([this](bool) { OnClickMusicToggle(false); });
-    if (engine::Toggle* t = soundToggle.get()) t->onValueChanged().addListener([this](bool) { OnClickSoundToggle(false); });
+    if (engine::Toggle* t = musicToggle.get())
+        t->onValueChanged().addListener([this](bool) { OnClickMusicToggle(false); });
+    if (engine::Toggle* t = soundToggle.get())
+        t->onValueChanged().addListener([this](bool) { OnClickSoundToggle(false); });
     if (engine::Toggle* t = vibrationToggle.get())
         t->onValueChanged().addListener([this](bool) { OnClickVibrationToggle(false); });
     if (engine::Button* b = btnYoutube.get()) b->onClick().addListener([this] { OnClickYoutube(); });

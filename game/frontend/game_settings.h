@@ -18,13 +18,13 @@
 namespace frontend {
 
 struct GameSettings {
-    std::string publisherAddress = "https://www.brellix.com/";                  // [links] publisher_address
-    std::string facebookAddress = "https://www.facebook.com/brellixgames";      // [links] facebook_address
-    std::string youtubeAddress = "https://www.youtube.com/@brellixgames";       // [links] youtube_address
-    std::string storeAddress = "https://play.google.com";                       // [links] store_address
-    std::string helpChatAddress = "https://wa.me/";                             // [help_chat] address
-    std::string helpChatNumber = "441632960961";                                // [help_chat] number
-    std::string packageId = "com.brellix.vantorrun";                            // [app] package_id
+    std::string publisherAddress = "https://www.brellix.com/";              // [links] publisher_address
+    std::string facebookAddress = "https://www.facebook.com/brellixgames";  // [links] facebook_address
+    std::string youtubeAddress = "https://www.youtube.com/@brellixgames";   // [links] youtube_address
+    std::string storeAddress = "https://play.google.com";                   // [links] store_address
+    std::string helpChatAddress = "https://wa.me/";                         // [help_chat] address
+    std::string helpChatNumber = "441632960961";                            // [help_chat] number
+    std::string packageId = "com.brellix.vantorrun";                        // [app] package_id
 
     bool operator==(const GameSettings&) const = default;
 };

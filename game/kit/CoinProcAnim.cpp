@@ -43,7 +43,8 @@ engine::Routine CoinProcAnim::JumpC(engine::Ref<engine::Object> t, float delay, 
     while (duration > elapsed) {
         co_await engine::WaitEndOfFrame{};
         elapsed += time().deltaTime;
-        if (engine::Object* o = t.get()) o->transform().setLocalPosition(p + u * elapsed + a * (elapsed * elapsed * 0.5f));
+        if (engine::Object* o = t.get())
+            o->transform().setLocalPosition(p + u * elapsed + a * (elapsed * elapsed * 0.5f));
     }
     if (engine::Object* o = t.get()) o->destroy();
 }

@@ -18,8 +18,7 @@ void ColorFlasher::Record(std::vector<Recorded<T>>& into, const std::vector<T*>&
 }
 
 ColorFlasher::ColorFlasher(engine::Object* gameObject_, const std::vector<engine::WorldText*>& worldTexts,
-                           const std::vector<engine::Text*>& texts,
-                           const std::vector<engine::SpriteRenderer*>& sprites,
+                           const std::vector<engine::Text*>& texts, const std::vector<engine::SpriteRenderer*>& sprites,
                            const std::vector<engine::Image*>& images, float period_)
     : period(period_), gameObject(gameObject_) {
     Record(rendTM, worldTexts);
@@ -65,10 +64,11 @@ void ColorFlasher::Flashing(GetColor getColor) {
     Cancel();
     engine::Object* owner = gameObject.get();
     if (!owner || !getColor) return;  // nothing could own or stop the cycle
-    tweenId_ = SimpleTween::Value(owner, 0.0f, 6.2831855f, period)
-                   .SetCycled()
-                   .SetOnUpdate([this, f = std::move(getColor)](float v) { ColorUpdate((std::cos(v) + 1.0f) * 0.5f, f); })
-                   .ID();
+    tweenId_ =
+        SimpleTween::Value(owner, 0.0f, 6.2831855f, period)
+            .SetCycled()
+            .SetOnUpdate([this, f = std::move(getColor)](float v) { ColorUpdate((std::cos(v) + 1.0f) * 0.5f, f); })
+            .ID();
 }
 
 void ColorFlasher::StopOwnTween() {

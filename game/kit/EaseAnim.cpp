@@ -38,9 +38,7 @@ float EaseInSine(float t, float c, float d) { return c * (1.0f - std::cos(t / d 
 
 float EaseOutSine(float t, float c, float d) { return c * std::sin(t / d * SimpleTween::PId2); }
 
-float EaseInOutSine(float t, float c, float d) {
-    return c * ((1.0f - std::cos(t / d * SimpleTween::PI)) * 0.5f);
-}
+float EaseInOutSine(float t, float c, float d) { return c * ((1.0f - std::cos(t / d * SimpleTween::PI)) * 0.5f); }
 
 float EaseInQuad(float t, float c, float d) {
     const float u = t / d;
@@ -196,14 +194,14 @@ float EaseInOutBounce(float t, float c, float d) {
 
 EaseFunc EaseFunction(EaseAnim ease) {
     static constexpr EaseFunc table[] = {
-        Easing::EaseLinear,     Easing::EaseInSine,       Easing::EaseOutSine,     Easing::EaseInOutSine,
-        Easing::EaseInQuad,     Easing::EaseOutQuad,      Easing::EaseInOutQuad,   Easing::EaseInCubic,
-        Easing::EaseOutCubic,   Easing::EaseInOutCubic,   Easing::EaseInQuart,     Easing::EaseOutQuart,
-        Easing::EaseInOutQuart, Easing::EaseInQuint,      Easing::EaseOutQuint,    Easing::EaseInOutQuint,
-        Easing::EaseInExpo,     Easing::EaseOutExpo,      Easing::EaseInOutExpo,   Easing::EaseInCirc,
-        Easing::EaseOutCirc,    Easing::EaseInOutCirc,    Easing::EaseInBack,      Easing::EaseOutBack,
-        Easing::EaseInOutBack,  Easing::EaseInElastic,    Easing::EaseOutElastic,  Easing::EaseInOutElastic,
-        Easing::EaseInBounce,   Easing::EaseOutBounce,    Easing::EaseInOutBounce,
+        Easing::EaseLinear,     Easing::EaseInSine,     Easing::EaseOutSine,     Easing::EaseInOutSine,
+        Easing::EaseInQuad,     Easing::EaseOutQuad,    Easing::EaseInOutQuad,   Easing::EaseInCubic,
+        Easing::EaseOutCubic,   Easing::EaseInOutCubic, Easing::EaseInQuart,     Easing::EaseOutQuart,
+        Easing::EaseInOutQuart, Easing::EaseInQuint,    Easing::EaseOutQuint,    Easing::EaseInOutQuint,
+        Easing::EaseInExpo,     Easing::EaseOutExpo,    Easing::EaseInOutExpo,   Easing::EaseInCirc,
+        Easing::EaseOutCirc,    Easing::EaseInOutCirc,  Easing::EaseInBack,      Easing::EaseOutBack,
+        Easing::EaseInOutBack,  Easing::EaseInElastic,  Easing::EaseOutElastic,  Easing::EaseInOutElastic,
+        Easing::EaseInBounce,   Easing::EaseOutBounce,  Easing::EaseInOutBounce,
     };
     const int i = static_cast<int>(ease);
     return i >= 1 && i <= 30 ? table[i] : Easing::EaseLinear;

@@ -158,8 +158,8 @@ SimpleTweenObject& SimpleTween::CreateTweenObject(TweenOwner gO, float start, fl
     return *tweenObjects.back();
 }
 
-SimpleTweenObject& SimpleTween::CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition,
-                                                  float time, bool move) {
+SimpleTweenObject& SimpleTween::CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time,
+                                                  bool move) {
     for (size_t i = 0; i < tweenObjects.size(); ++i) {
         if (tweenObjects[i]->isFree_) {
             SimpleTweenObject* t = tweenObjects[i].get();
@@ -231,8 +231,7 @@ SimpleTweenObject::SimpleTweenObject(TweenOwner gO, float start, float end, floa
     Rebuild(gO, start, end, time);
 }
 
-SimpleTweenObject::SimpleTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time,
-                                     bool move) {
+SimpleTweenObject::SimpleTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time, bool move) {
     Rebuild(gO, startPosition, endPosition, time, move);
 }
 
@@ -334,7 +333,8 @@ SimpleTweenObject& SimpleTweenObject::SetCycled() {
         if (stt_ == STT::Vector3TweenMove && gameObject_.exists()) gameObject_.place(currPosition);
         UpdateCallBackV3.settleAndCall(currPosition);
     }
-    if (!timeLeft) [[likely]] return;
+    if (!timeLeft) [[likely]]
+        return;
     // A callback may have cancelled this tween and started another in its slot: the slot is the
     // new tween's then, and neither its callbacks nor its state belong to this ending.
     if (id_ != id) return;
@@ -351,14 +351,12 @@ void SimpleTweenObject::ComputePosition() {
         currPosition = endPosition;
         return;
     }
-    currPosition = startPosition + Vector3(EaseFunc(currTime, dPosition.x, tweenTime),
-                                           EaseFunc(currTime, dPosition.y, tweenTime),
-                                           EaseFunc(currTime, dPosition.z, tweenTime));
+    currPosition =
+        startPosition + Vector3(EaseFunc(currTime, dPosition.x, tweenTime), EaseFunc(currTime, dPosition.y, tweenTime),
+                                EaseFunc(currTime, dPosition.z, tweenTime));
 }
 
-void SimpleTweenObject::ReportFloat() {
-    UpdateCallBack.call(currValue);
-}
+void SimpleTweenObject::ReportFloat() { UpdateCallBack.call(currValue); }
 
 void SimpleTweenObject::ReportVector() {
     if (stt_ == STT::Vector3TweenMove && gameObject_.exists()) gameObject_.place(currPosition);

@@ -53,8 +53,8 @@ public:
     TweenOwner() = default;
     TweenOwner(std::nullptr_t) {}
     TweenOwner(const void* key) : key_(key) {}  // NOLINT: implicit, as any pointer may own tweens
-    TweenOwner(const engine::Object* o);          // NOLINT
-    TweenOwner(const engine::Behaviour* b);       // NOLINT: its transform is its object's
+    TweenOwner(const engine::Object* o);        // NOLINT
+    TweenOwner(const engine::Behaviour* b);     // NOLINT: its transform is its object's
 
     const void* key() const { return key_; }
     bool exists() const { return kind_ == Kind::Key ? key_ != nullptr : entity_.get() != nullptr; }
@@ -123,8 +123,8 @@ private:
     // no driver: whoever runs their frames steps the pool.
     static void Create(const TweenOwner& gO);
     static SimpleTweenObject& CreateTweenObject(TweenOwner gO, float start, float end, float time);
-    static SimpleTweenObject& CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition,
-                                                float time, bool move);
+    static SimpleTweenObject& CreateTweenObject(TweenOwner gO, Vector3 startPosition, Vector3 endPosition, float time,
+                                                bool move);
 };
 
 class alignas(64) SimpleTween::SimpleTweenObject {

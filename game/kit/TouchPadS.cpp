@@ -26,7 +26,8 @@ void TouchPadEventArgs::setDelta(glm::vec2 deltaPosition, engine::TouchPhase pha
     touchDeltaPosRaw = deltaPosition;
     if (phase != engine::TouchPhase::Moved) return;
     lastDragDir = deltaPosition;
-    priorityAxe = std::fabs(deltaPosition.x) > std::fabs(deltaPosition.y) ? glm::vec2(1.0f, 0.0f) : glm::vec2(0.0f, 1.0f);
+    priorityAxe =
+        std::fabs(deltaPosition.x) > std::fabs(deltaPosition.y) ? glm::vec2(1.0f, 0.0f) : glm::vec2(0.0f, 1.0f);
 }
 
 void TouchPadEventArgs::queryColliders(engine::World& world, std::vector<engine::Collider*>& out) const {
@@ -217,7 +218,8 @@ void TouchPadS::Deliver(const engine::Ref<engine::Collider>& collider, Message m
     // Gathered first: a handler may add behaviours to the object.
     std::vector<engine::Ref<TouchPadMessageTarget>> targets;
     for (const auto& b : c->object().behaviours())
-        if (auto* t = dynamic_cast<TouchPadMessageTarget*>(b.get()); t && t->isActiveAndEnabled()) targets.emplace_back(t);
+        if (auto* t = dynamic_cast<TouchPadMessageTarget*>(b.get()); t && t->isActiveAndEnabled())
+            targets.emplace_back(t);
     for (const auto& ref : targets)
         if (TouchPadMessageTarget* t = ref.get(); t && t->isActiveAndEnabled()) (t->*message)(tpea_);
 }

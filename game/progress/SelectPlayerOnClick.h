@@ -14,9 +14,9 @@
 class SelectPlayerOnClick : public engine::Behaviour {
 public:
     // Scene settings.
-    int buttonID = 0;                                // the runner, 0 to 9
-    engine::Ref<engine::Image> money;                // coin image, shown while locked
-    engine::Ref<engine::Object> lockIcon;            // lock symbol, shown while locked
+    int buttonID = 0;                                    // the runner, 0 to 9
+    engine::Ref<engine::Image> money;                    // coin image, shown while locked
+    engine::Ref<engine::Object> lockIcon;                // lock symbol, shown while locked
     engine::Ref<engine::Text> selectedPlayerButtonText;  // the caption
     engine::Ref<engine::Button> button;
 

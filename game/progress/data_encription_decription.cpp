@@ -149,8 +149,8 @@ bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     struct stat st;
     // Only a file that is certainly absent is replaced by a fresh record; a folder that cannot be
     // looked at goes the load's way and fails there, leaving whatever is on disk alone.
-    const bool absent = !persistentDataPath().empty() && ::stat(path.c_str(), &st) != 0 &&
-                        (errno == ENOENT || errno == ENOTDIR);
+    const bool absent =
+        !persistentDataPath().empty() && ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
     if (!absent) return DataDecription();
     data.playerAvatarIndex = 0;
     data.coins = 0;
@@ -188,8 +188,7 @@ void DataEncriptionDecription::DataEncription(const GameData& data) {
 // fsync of the folder. Until the rename the old file is untouched; on a failure before it the
 // temporary file is removed.
 // `watch` receives a path-only descriptor of the new file, for the next save's check.
-bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<const std::uint8_t> bytes,
-                                            int& watch) {
+bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<const std::uint8_t> bytes, int& watch) {
     const std::string temp = path + ".tmp";
     // Whatever a killed save left under the temporary name (or a link planted there) goes first, so
     // the new file is always our own.

@@ -32,11 +32,11 @@ public:
     static engine::Event<> PlayerDeadDelegateEvent;
 
     // Scene settings.
-    engine::Ref<engine::UIRect> imgShowScene;     // the reveal image
-    float transitionSpeed = 0.0f;                 // growth of its width and height per second
-    engine::Ref<engine::Object> playerParent;     // the runner's holder: flips move and mirror it
-    engine::Ref<engine::Text> scoreTxt;           // heads-up score
-    engine::Ref<engine::Text> coinsTxt;           // heads-up purse
+    engine::Ref<engine::UIRect> imgShowScene;  // the reveal image
+    float transitionSpeed = 0.0f;              // growth of its width and height per second
+    engine::Ref<engine::Object> playerParent;  // the runner's holder: flips move and mirror it
+    engine::Ref<engine::Text> scoreTxt;        // heads-up score
+    engine::Ref<engine::Text> coinsTxt;        // heads-up purse
 
     float transWidth = 0.0f;
     float transHeight = 0.0f;

@@ -15,9 +15,9 @@ struct SpeedStep {
 };
 // 50-54 s and from 120 s on are left out: the speed then stays as it was.
 constexpr std::array<SpeedStep, 22> kSchedule{{
-    {0, 6, 1.0f},    {6, 12, 1.3f},   {12, 16, 1.6f},   {16, 20, 1.9f},   {20, 24, 2.1f},   {24, 28, 2.3f},
-    {28, 32, 2.6f},  {32, 36, 2.9f},  {36, 40, 3.1f},   {40, 44, 3.3f},   {44, 50, 3.6f},   {54, 60, 3.9f},
-    {60, 64, 4.1f},  {64, 70, 6.5f},  {70, 76, 4.3f},   {76, 82, 4.6f},   {82, 90, 4.9f},   {90, 96, 5.1f},
+    {0, 6, 1.0f},    {6, 12, 1.3f},    {12, 16, 1.6f},   {16, 20, 1.9f},   {20, 24, 2.1f}, {24, 28, 2.3f},
+    {28, 32, 2.6f},  {32, 36, 2.9f},   {36, 40, 3.1f},   {40, 44, 3.3f},   {44, 50, 3.6f}, {54, 60, 3.9f},
+    {60, 64, 4.1f},  {64, 70, 6.5f},   {70, 76, 4.3f},   {76, 82, 4.6f},   {82, 90, 4.9f}, {90, 96, 5.1f},
     {96, 100, 5.3f}, {100, 106, 5.6f}, {106, 112, 5.9f}, {112, 120, 6.1f},
 }};
 constexpr float kRefillSpeed = 2.0f;  // above it, recycled segments get coins and spikes back
@@ -62,7 +62,8 @@ void Obstical::Init() {
         if (spikes.size() == 1) {
             tr.setLocalPosition({2.0f, 0.0f, 0.0f});
         } else {
-            if (engine::Object* previous = spikes[static_cast<size_t>(index)].get()) spiksOffset += SegmentWidth(*previous);
+            if (engine::Object* previous = spikes[static_cast<size_t>(index)].get())
+                spiksOffset += SegmentWidth(*previous);
             tr.setLocalPosition({spiksOffset, tr.localPosition().y, tr.localPosition().z});
         }
     }

@@ -27,10 +27,10 @@ public:
     float cameraMoveSpeed = 1.0f;  // world units per second
 
     std::vector<engine::Ref<engine::Object>> spikes;  // the segments, in course order
-    float timer = 0.0f;        // seconds of running: the key of the speed schedule
-    float spiksOffset = 0.0f;  // running sum of widths during the layout
-    int index = -2;            // layout counter: after each rise, the number of the previous segment
-    float offset = 0.0f;       // sum of widths during one recycling
+    float timer = 0.0f;                               // seconds of running: the key of the speed schedule
+    float spiksOffset = 0.0f;                         // running sum of widths during the layout
+    int index = -2;       // layout counter: after each rise, the number of the previous segment
+    float offset = 0.0f;  // sum of widths during one recycling
 
     // The camera speed the schedule gives for a course time, or none in its holes (and from 120 s).
     static std::optional<float> ScheduledSpeed(float courseTime);

@@ -49,8 +49,9 @@ void attach(FullScreenEvents& e, const std::string& who) {
     e.clicked.add([who] { Log::info(who + " was clicked."); });
     e.fullScreenOpened.add([who] { Log::info(who + " full screen content opened."); });
     e.fullScreenClosed.add([who] { Log::info(who + " full screen content closed."); });
-    e.fullScreenFailed.add(
-        [who](const AdError& err) { Log::error(who + " failed to open full screen content with error : " + err.text()); });
+    e.fullScreenFailed.add([who](const AdError& err) {
+        Log::error(who + " failed to open full screen content with error : " + err.text());
+    });
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ namespace services {
 
 // A new, empty ad request: the game asks for nothing in particular.
 struct AdRequest {};
-enum class AdSize { Banner };       // the standard banner, 320 x 50
-enum class AdPosition { Bottom };   // anchored at the bottom of the screen
+enum class AdSize { Banner };      // the standard banner, 320 x 50
+enum class AdPosition { Bottom };  // anchored at the bottom of the screen
 
 struct AdError {
     int code = 0;
@@ -111,12 +111,10 @@ public:
     virtual ~AdClient() = default;
     // onComplete runs once the service is ready (the service's status report is not needed).
     virtual void initialize(std::function<void()> onComplete) = 0;
-    virtual std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
-                                                     AdPosition position) = 0;
+    virtual std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
     virtual void loadInterstitial(const std::string& adUnitId, const AdRequest& request,
                                   LoadHandler<InterstitialAd> done) = 0;
-    virtual void loadRewarded(const std::string& adUnitId, const AdRequest& request,
-                              LoadHandler<RewardedAd> done) = 0;
+    virtual void loadRewarded(const std::string& adUnitId, const AdRequest& request, LoadHandler<RewardedAd> done) = 0;
 };
 
 // The service's ad-unit form: "ca-app-pub-", 16 digits, "/", 10 digits.

@@ -22,9 +22,12 @@ bool isAdUnitId(std::string_view id) {
 
 std::string_view statusName(SignInStatus status) {
     switch (status) {
-        case SignInStatus::Success: return "Success";
-        case SignInStatus::InternalError: return "InternalError";
-        case SignInStatus::Canceled: return "Canceled";
+        case SignInStatus::Success:
+            return "Success";
+        case SignInStatus::InternalError:
+            return "InternalError";
+        case SignInStatus::Canceled:
+            return "Canceled";
     }
     return "InternalError";
 }

@@ -23,8 +23,8 @@ struct BannerState {
 struct PlacementState {
     FullScreenAd* view = nullptr;  // null once destroyed
     DesktopAdClient::Card::Kind kind = DesktopAdClient::Card::Kind::Interstitial;
-    bool notReady = false;      // drawn at load: canShowAd() says no
-    bool failsToOpen = false;   // drawn at load: showing fails
+    bool notReady = false;     // drawn at load: canShowAd() says no
+    bool failsToOpen = false;  // drawn at load: showing fails
     bool shown = false;
     ResponseInfo response;
 };
@@ -67,7 +67,9 @@ struct DesktopAdClient::Core {
         if (fill >= settings.fillRate) return AdError{3, kDomain, "No fill."};
         return std::nullopt;
     }
-    std::string nextResponse() { return "ResponseId: desktop-" + std::to_string(++responses) + ", Adapter: desktop stand-in"; }
+    std::string nextResponse() {
+        return "ResponseId: desktop-" + std::to_string(++responses) + ", Adapter: desktop stand-in";
+    }
 
     // An impression as the service reports it once an advertisement is on screen.
     template <class State>
@@ -211,9 +213,9 @@ public:
 template <class Handle, class Ad>
 void load(const std::shared_ptr<Core>& core, const std::string& unit, DesktopAdClient::Card::Kind kind,
           LoadHandler<Ad> done) {
-    std::optional<AdError> error = core->initialized
-                                       ? core->decide(unit)
-                                       : std::optional<AdError>(AdError{0, kDomain, "Mobile ads are not initialised yet."});
+    std::optional<AdError> error =
+        core->initialized ? core->decide(unit)
+                          : std::optional<AdError>(AdError{0, kDomain, "Mobile ads are not initialised yet."});
     auto state = std::make_shared<PlacementState>();
     state->kind = kind;
     state->notReady = core->draw() < core->settings.notReadyRate;
@@ -313,7 +315,8 @@ std::unique_ptr<BannerView> DesktopAdClient::createBanner(const std::string& adU
     return b;
 }
 
-void DesktopAdClient::loadInterstitial(const std::string& adUnitId, const AdRequest&, LoadHandler<InterstitialAd> done) {
+void DesktopAdClient::loadInterstitial(const std::string& adUnitId, const AdRequest&,
+                                       LoadHandler<InterstitialAd> done) {
     load<DesktopInterstitial>(core_, adUnitId, Card::Kind::Interstitial, std::move(done));
 }
 

@@ -37,8 +37,8 @@ public:
 
     // The screen.
     bool initialized() const;
-    int liveBanners() const;    // banner handles not yet destroyed
-    bool bannerShown() const;   // the strip: a banner has its advertisement and is not hidden
+    int liveBanners() const;   // banner handles not yet destroyed
+    bool bannerShown() const;  // the strip: a banner has its advertisement and is not hidden
     std::optional<Card> card() const;
     // The card's close button; false when there is none to press now.
     bool pressClose();

@@ -123,8 +123,12 @@ void DesktopGamesClient::signIn(std::function<void(SignInStatus)> done) {
             core_->prompt = true;
             core_->waiting.push_back(std::move(done));
             return;
-        case SignInAnswer::Success: core_->answerSignIn(core_, SignInStatus::Success, {std::move(done)}); return;
-        case SignInAnswer::Canceled: core_->answerSignIn(core_, SignInStatus::Canceled, {std::move(done)}); return;
+        case SignInAnswer::Success:
+            core_->answerSignIn(core_, SignInStatus::Success, {std::move(done)});
+            return;
+        case SignInAnswer::Canceled:
+            core_->answerSignIn(core_, SignInStatus::Canceled, {std::move(done)});
+            return;
         case SignInAnswer::InternalError:
             core_->answerSignIn(core_, SignInStatus::InternalError, {std::move(done)});
             return;
@@ -158,8 +162,9 @@ void DesktopGamesClient::showLeaderboard(const std::string& leaderboardId) {
 }
 
 void DesktopGamesClient::reportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
-    const bool refused = !isSignedIn() || leaderboardId.empty() ||
-                         std::uniform_real_distribution<double>(0.0, 1.0)(core_->rng) < core_->settings.reportFailureRate;
+    const bool refused =
+        !isSignedIn() || leaderboardId.empty() ||
+        std::uniform_real_distribution<double>(0.0, 1.0)(core_->rng) < core_->settings.reportFailureRate;
     if (refused) {
         core_->later([done = std::move(done)] {
             if (done) done(false);

@@ -21,8 +21,7 @@ Stmt prepare(sqlite3* db, const char* sql) {
 // Runs a prepared statement to its end and resets it; false on error.
 bool run(sqlite3_stmt* s) {
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return rc == SQLITE_DONE;
@@ -103,7 +102,8 @@ bool LeaderboardStore::ready() {
         tried_ = true;
         if (path_.empty()) {
             inMemory_ = true;
-            if (!openAt(":memory:")) engine::Log::error("The leaderboard cannot be kept at all; scores are not stored.");
+            if (!openAt(":memory:"))
+                engine::Log::error("The leaderboard cannot be kept at all; scores are not stored.");
         } else if (!openAt(path_)) {
             dropToMemory(db_ ? sqlite3_errmsg(db_) : "out of memory");
         }

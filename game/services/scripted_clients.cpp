@@ -177,8 +177,8 @@ void answerOne(ScriptedAdClient::LoadAnswer a, LoadHandler<Ad> done, std::shared
 
 void ScriptedAdClient::answer() {
     while (!pendingInterstitial_.empty() && !interstitialAnswers_.empty()) {
-        answerOne<ScriptedInterstitial>(std::move(interstitialAnswers_.front()), std::move(pendingInterstitial_.front()),
-                                        ledger_, shared_, dispatch_);
+        answerOne<ScriptedInterstitial>(std::move(interstitialAnswers_.front()),
+                                        std::move(pendingInterstitial_.front()), ledger_, shared_, dispatch_);
         interstitialAnswers_.pop_front();
         pendingInterstitial_.pop_front();
     }

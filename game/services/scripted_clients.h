@@ -20,8 +20,8 @@ public:
     // How the service answers one load of a full-screen advertisement.
     struct LoadAnswer {
         enum class Kind { Loaded, Failed, Empty } kind = Kind::Loaded;
-        bool canShow = true;          // Loaded: what canShowAd() says
-        bool earnsReward = true;      // Loaded rewarded ad: the player watches to the end, else closes early
+        bool canShow = true;      // Loaded: what canShowAd() says
+        bool earnsReward = true;  // Loaded rewarded ad: the player watches to the end, else closes early
         ResponseInfo response = "ResponseId: scripted";
         AdError error{3, "com.google.android.gms.ads", "No fill."};  // Failed
     };

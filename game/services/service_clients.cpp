@@ -54,9 +54,11 @@ ServiceClients& installDesktopClients(engine::World& world, ServiceSettings sett
         if (headless) return std::make_unique<ImmediateCourier>();
         return std::make_unique<ThreadCourier>();
     };
-    std::string db = persistentDir.empty() ? std::string() : persistentDir + "/" + settings.desktopGames.leaderboardFile;
+    std::string db =
+        persistentDir.empty() ? std::string() : persistentDir + "/" + settings.desktopGames.leaderboardFile;
     auto ads = std::make_unique<DesktopAdClient>(world.dispatch(), settings.desktopAds, courier());
-    auto games = std::make_unique<DesktopGamesClient>(world.dispatch(), settings.desktopGames, std::move(db), courier());
+    auto games =
+        std::make_unique<DesktopGamesClient>(world.dispatch(), settings.desktopGames, std::move(db), courier());
     return ServiceClients::install(world, std::move(settings), std::move(ads), std::move(games));
 }
 

@@ -58,7 +58,7 @@ private:
 // The desktop stand-ins. In a window they answer from worker threads after the latencies of the
 // settings; headless (headless = true) they answer at the next frame, the same in every run. The
 // local leaderboard is kept in persistentDir (in memory when persistentDir is empty).
-ServiceClients& installDesktopClients(engine::World& world, ServiceSettings settings,
-                                      const std::string& persistentDir, bool headless);
+ServiceClients& installDesktopClients(engine::World& world, ServiceSettings settings, const std::string& persistentDir,
+                                      bool headless);
 
 }  // namespace services

@@ -64,9 +64,12 @@ Setter text(std::string& field, size_t maxLength = 64) {
 }
 Setter flag(bool& field) {
     return [&field](std::string_view v) -> std::string {
-        if (v == "1" || v == "true" || v == "yes") field = true;
-        else if (v == "0" || v == "false" || v == "no") field = false;
-        else return "0 or 1";
+        if (v == "1" || v == "true" || v == "yes")
+            field = true;
+        else if (v == "0" || v == "false" || v == "no")
+            field = false;
+        else
+            return "0 or 1";
         return {};
     };
 }
@@ -93,8 +96,7 @@ Setter seed(uint64_t& field) {
 Setter fileName(std::string& field) {
     return [&field](std::string_view v) -> std::string {
         // A plain name: the file stays inside the persistent data folder.
-        if (v.empty() || v.size() > 64 || v == "." || v == ".." ||
-            v.find_first_of("/\\") != std::string_view::npos)
+        if (v.empty() || v.size() > 64 || v == "." || v == ".." || v.find_first_of("/\\") != std::string_view::npos)
             return "a file name without folders";
         field = std::string(v);
         return {};
@@ -112,7 +114,8 @@ Setter rivals(std::vector<std::pair<std::string, int64_t>>& field) {
             int64_t score = 0;
             if (colon == std::string_view::npos) return "a list of Name:score separated by commas";
             std::string_view name = engine::trimSpaces(item.substr(0, colon));
-            if (name.empty() || name.size() > 24 || !parseInt(engine::trimSpaces(item.substr(colon + 1)), score) || score < 0)
+            if (name.empty() || name.size() > 24 || !parseInt(engine::trimSpaces(item.substr(colon + 1)), score) ||
+                score < 0)
                 return "a list of Name:score separated by commas";
             out.emplace_back(std::string(name), score);
         }
@@ -164,11 +167,16 @@ std::map<std::string, Setter, std::less<>> setters(ServiceSettings& s) {
         {"desktop_games.signed_in_at_start", flag(g.signedInAtStart)},
         {"desktop_games.sign_in",
          [&g](std::string_view v) -> std::string {
-             if (v == "prompt") g.signIn = SignInAnswer::Prompt;
-             else if (v == "success") g.signIn = SignInAnswer::Success;
-             else if (v == "canceled") g.signIn = SignInAnswer::Canceled;
-             else if (v == "internal_error") g.signIn = SignInAnswer::InternalError;
-             else return "prompt, success, canceled or internal_error";
+             if (v == "prompt")
+                 g.signIn = SignInAnswer::Prompt;
+             else if (v == "success")
+                 g.signIn = SignInAnswer::Success;
+             else if (v == "canceled")
+                 g.signIn = SignInAnswer::Canceled;
+             else if (v == "internal_error")
+                 g.signIn = SignInAnswer::InternalError;
+             else
+                 return "prompt, success, canceled or internal_error";
              return {};
          }},
         {"desktop_games.report_failure_rate", share(g.reportFailureRate)},
@@ -187,9 +195,13 @@ std::map<std::string, Setter, std::less<>> setters(ServiceSettings& s) {
 }
 
 void checkSharedPrefix(const Google_Play_Service& p, std::string_view source) {
-    const std::string* ids[] = {&p.achievement_achievement_1_unlocked, &p.event_vantor_run, &p.leaderboard_vantor_run,
-                                &p.achievement_achievement_4_unlocked, &p.achievement_achievement_3_unlocked,
-                                &p.achievement_login, &p.achievement_achievement_2_unlocked};
+    const std::string* ids[] = {&p.achievement_achievement_1_unlocked,
+                                &p.event_vantor_run,
+                                &p.leaderboard_vantor_run,
+                                &p.achievement_achievement_4_unlocked,
+                                &p.achievement_achievement_3_unlocked,
+                                &p.achievement_login,
+                                &p.achievement_achievement_2_unlocked};
     const std::string* first = nullptr;
     for (const std::string* id : ids) {
         if (id->empty()) continue;

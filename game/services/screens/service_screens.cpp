@@ -110,8 +110,8 @@ void ServiceScreens::build() {
     boardRows_ = &label(w, "LeaderboardRows",
                         node(w, "Rows", board, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-48, -220}), "", 26.0f);
     boardRows_->setAlignment(engine::TextAnchor::UpperLeft);
-    boardOwn_ = &label(w, "LeaderboardOwn", node(w, "OwnRow", board, {0, 0}, {1, 0}, {0.5f, 0}, {0, 92}, {-48, 44}),
-                       "", 26.0f, kAccent);
+    boardOwn_ = &label(w, "LeaderboardOwn", node(w, "OwnRow", board, {0, 0}, {1, 0}, {0.5f, 0}, {0, 92}, {-48, 44}), "",
+                       26.0f, kAccent);
     button(w, "LeaderboardClose", board, {0.5f, 0.0f}, {0, 44}, {200, 60}, "Close", kAccent)
         .onClick()
         .addPersistentListener([this] {
@@ -141,8 +141,8 @@ void ServiceScreens::build() {
     panel.add<engine::Button>().onClick().addPersistentListener([this] {
         if (ads_) ads_->pressCard();
     });
-    cardTitle_ = &label(w, "AdCardTitle", node(w, "TitleRow", panel, {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-120, 0}),
-                        "", 40.0f);
+    cardTitle_ = &label(w, "AdCardTitle",
+                        node(w, "TitleRow", panel, {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-120, 0}), "", 40.0f);
     Object& bar = node(w, "AdProgress", panel, {0.5f, 0.3f}, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {600, 24});
     bar.add<engine::Image>().setColor({0.82f, 0.84f, 0.88f, 1.0f});
     auto& fill = stretched(w, "AdProgressFill", bar).add<engine::Image>();
@@ -152,10 +152,10 @@ void ServiceScreens::build() {
     fill.setFillAmount(0.0f);
     progressFill_ = &fill;
     progress_ = &bar;
-    rewardText_ = &label(w, "AdRewardText", node(w, "RewardRow", panel, {0, 0.15f}, {1, 0.15f}, {0.5f, 0.5f}, {0, 0},
-                                                  {0, 50}),
-                         "Reward earned", 30.0f, kAccent)
-                       .object();
+    rewardText_ =
+        &label(w, "AdRewardText", node(w, "RewardRow", panel, {0, 0.15f}, {1, 0.15f}, {0.5f, 0.5f}, {0, 0}, {0, 50}),
+               "Reward earned", 30.0f, kAccent)
+             .object();
     close_ = &button(w, "AdClose", panel, {1.0f, 1.0f}, {-50, -50}, {72, 72}, "X", kInk).object();
     close_->get<engine::Button>()->onClick().addPersistentListener([this] {
         if (ads_) ads_->pressClose();
@@ -207,7 +207,7 @@ void ServiceScreens::showGames() {
     boardOwn_->setText(board->loading ? std::string()
                        : board->own   ? "Your rank: " + std::to_string(board->own->rank) + "   best " +
                                           std::to_string(board->own->score)
-                                      : std::string("No score of yours yet."));
+                                    : std::string("No score of yours yet."));
 }
 
 }  // namespace services

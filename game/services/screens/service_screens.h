@@ -41,7 +41,7 @@ private:
     void showAds();
     void showGames();
 
-    DesktopAdClient* ads_ = nullptr;      // owned by the world's ServiceClients
+    DesktopAdClient* ads_ = nullptr;  // owned by the world's ServiceClients
     DesktopGamesClient* games_ = nullptr;
 
     engine::Ref<engine::Object> banner_, card_, close_, progress_, rewardText_;

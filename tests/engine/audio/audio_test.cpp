@@ -122,7 +122,8 @@ TEST_F(AudioTest, UnknownClipLogsOnceAndPlaysNothing) {
     EXPECT_TRUE(out().voices().empty());
     EXPECT_EQ(out().oneShotCount(), 0u);
     int errors = 0;
-    for (const LogLine& l : cap.lines()) errors += l.level == LogLevel::Error && l.text == "Audio clip not found: trumpet";
+    for (const LogLine& l : cap.lines())
+        errors += l.level == LogLevel::Error && l.text == "Audio clip not found: trumpet";
     EXPECT_EQ(errors, 1);
 
     // A clip given by file name finds the clip; an empty clip plays nothing and says nothing.
@@ -210,7 +211,9 @@ TEST_F(AudioTest, ReplacedOutputTakesTheSourcesOver) {
 // ---- the sound folder --------------------------------------------------------------------------
 
 void writeWav(const std::filesystem::path& p, uint32_t sampleRate, uint16_t channels, uint32_t frames) {
-    auto u32 = [](std::ofstream& f, uint32_t v) { f.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24)); };
+    auto u32 = [](std::ofstream& f, uint32_t v) {
+        f.put(char(v)).put(char(v >> 8)).put(char(v >> 16)).put(char(v >> 24));
+    };
     auto u16 = [](std::ofstream& f, uint16_t v) { f.put(char(v)).put(char(v >> 8)); };
     const uint32_t bytes = frames * channels * 2;
     std::ofstream f(p, std::ios::binary);
@@ -250,7 +253,8 @@ TEST(AudioLibrary, SoundFolderGivesClipsByNameWithWavLengths) {
     EXPECT_EQ(lib.find("click")->path, (dir / "click.wav").string());
     EXPECT_FALSE(lib.find("music_loop")->durationKnown());
     EXPECT_FALSE(lib.find("broken")->durationKnown());
-    EXPECT_TRUE(cap.hasError("Could not read the WAV header of " + (dir / "broken.wav").string() + "; its length is unknown"));
+    EXPECT_TRUE(
+        cap.hasError("Could not read the WAV header of " + (dir / "broken.wav").string() + "; its length is unknown"));
 
     EXPECT_EQ(lib.addFolder(dir / "missing"), 0u);
     EXPECT_TRUE(cap.hasError("Sound folder not found: " + (dir / "missing").string()));

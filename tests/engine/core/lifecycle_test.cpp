@@ -23,7 +23,10 @@ struct Recorder : Behaviour {
     std::function<void(Recorder&)> onUpdate;
     int value = 0;  // a field set after creation, read in awake
     int seenInAwake = -1;
-    void awake() override { seenInAwake = value; j->add(who, "awake"); }
+    void awake() override {
+        seenInAwake = value;
+        j->add(who, "awake");
+    }
     void onEnable() override { j->add(who, "enable"); }
     void start() override { j->add(who, "start"); }
     void update() override {

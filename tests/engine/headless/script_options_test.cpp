@@ -23,10 +23,17 @@ TEST(Script, ParsesEveryActionAndComments) {
 
 TEST(Script, BadLinesNameFileAndLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"wait\n", "s.txt:1: "},           {"wait -1\n", "s.txt:1: "},        {"wait 2x\n", "s.txt:1: "},
-        {"\n\npress 1\n", "s.txt:3: "},    {"jump 1 2\n", "s.txt:1: "},       {"key hyper\n", "s.txt:1: "},
-        {"clock 2026-02-30T00:00:00\n", "s.txt:1: "}, {"load -2\n", "s.txt:1: "}, {"quit now\n", "s.txt:1: "},
-        {"tap\n", "s.txt:1: "},            {"wait nan\n", "s.txt:1: "},
+        {"wait\n", "s.txt:1: "},
+        {"wait -1\n", "s.txt:1: "},
+        {"wait 2x\n", "s.txt:1: "},
+        {"\n\npress 1\n", "s.txt:3: "},
+        {"jump 1 2\n", "s.txt:1: "},
+        {"key hyper\n", "s.txt:1: "},
+        {"clock 2026-02-30T00:00:00\n", "s.txt:1: "},
+        {"load -2\n", "s.txt:1: "},
+        {"quit now\n", "s.txt:1: "},
+        {"tap\n", "s.txt:1: "},
+        {"wait nan\n", "s.txt:1: "},
     };
     for (auto [text, prefix] : cases) {
         auto r = parseScript(text, "s.txt");
@@ -62,8 +69,12 @@ TEST(Options, FlagsAndErrors) {
     EXPECT_FLOAT_EQ(ok.options.fixedDt, 0.1f);
     EXPECT_EQ(ok.options.frames, 30);
     EXPECT_EQ(ok.options.clock->hour, 8);
-    for (auto bad : std::vector<std::vector<std::string>>{{"--nope"}, {"--seed"}, {"--seed", "x"},
-                                                          {"--fixed-dt", "0"}, {"--frames", "-3"},
-                                                          {"--clock", "tomorrow"}, {"--data-dir"}})
+    for (auto bad : std::vector<std::vector<std::string>>{{"--nope"},
+                                                          {"--seed"},
+                                                          {"--seed", "x"},
+                                                          {"--fixed-dt", "0"},
+                                                          {"--frames", "-3"},
+                                                          {"--clock", "tomorrow"},
+                                                          {"--data-dir"}})
         EXPECT_FALSE(parseOptions(bad).ok()) << bad[0];
 }

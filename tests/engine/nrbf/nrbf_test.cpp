@@ -110,7 +110,7 @@ TEST(NrbfWriter, WriteObjectLaysOutTheRecordsInOrderAndReadsBack) {
 }
 
 TEST(NrbfWriter, LongStringsAndArraysUseMultiByteLengths) {
-    const std::string library(300, 'L');            // length prefix 0xAC 0x02
+    const std::string library(300, 'L');                                           // length prefix 0xAC 0x02
     const std::string text = "Bibliothek \xC3\xBC \xE2\x82\xAC \xF0\x9F\x8E\xB2";  // UTF-8 beyond ASCII
     std::vector<std::int32_t> prices(5000);
     for (std::size_t i = 0; i < prices.size(); ++i) prices[i] = static_cast<std::int32_t>(i * 7919) - 100000;
@@ -159,7 +159,9 @@ TEST(NrbfReader, AcceptsOtherConsistentIdsAndOrders) {
         w.memberReference(p.flagsRef);
     };
     // Arrays in reverse order, one of them before the class record.
-    p.beforeClass = [&](nrbf::Writer& w) { w.arraySinglePrimitive(p.pricesId, std::span<const std::int32_t>(kPrices)); };
+    p.beforeClass = [&](nrbf::Writer& w) {
+        w.arraySinglePrimitive(p.pricesId, std::span<const std::int32_t>(kPrices));
+    };
     p.arrays = [&](nrbf::Writer& w) { w.arraySinglePrimitive(p.flagsId, std::span<const bool>(kFlags)); };
     expectSample(readSample(p.bytes()), -9, false, {true, false, true}, {5, -7});
 }
@@ -186,12 +188,12 @@ Bytes patched(std::size_t offset, std::uint8_t value) {
 
 // Offsets in validSample(): header 17 bytes, library 5 + 17, class record from 39.
 constexpr std::size_t kClassAt = 39;
-constexpr std::size_t kCountAt = kClassAt + 1 + 4 + 7;                   // member count
-constexpr std::size_t kTypesAt = kCountAt + 4 + 6 + 3 + 6 + 7;           // BinaryTypeEnums
-constexpr std::size_t kInfosAt = kTypesAt + 4;                           // AdditionalInfos
-constexpr std::size_t kValuesAt = kInfosAt + 4 + 4;                      // member values
-constexpr std::size_t kFlagsAt = kValuesAt + 4 + 1 + 5 + 5;              // flags array record
-constexpr std::size_t kPricesAt = kFlagsAt + 10 + 3;                     // prices array record
+constexpr std::size_t kCountAt = kClassAt + 1 + 4 + 7;          // member count
+constexpr std::size_t kTypesAt = kCountAt + 4 + 6 + 3 + 6 + 7;  // BinaryTypeEnums
+constexpr std::size_t kInfosAt = kTypesAt + 4;                  // AdditionalInfos
+constexpr std::size_t kValuesAt = kInfosAt + 4 + 4;             // member values
+constexpr std::size_t kFlagsAt = kValuesAt + 4 + 1 + 5 + 5;     // flags array record
+constexpr std::size_t kPricesAt = kFlagsAt + 10 + 3;            // prices array record
 
 TEST(NrbfReader, OffsetsOfTheSampleStream) {
     const Bytes b = validSample();
@@ -225,12 +227,26 @@ std::vector<Broken> brokenStreams() {
         {"minor version 1", [] { return withParts([](Parts& p) { p.minor = 1; }); }, Error::BadVersion},
         {"unknown record kind at top level", [] { return patched(kFlagsAt, 99); }, Error::UnknownRecord},
         {"ObjectNull for an array member", [] { return patched(kValuesAt + 5, 10); }, Error::UnknownRecord},
-        {"array record inline as a member value", [] { return patched(kValuesAt + 5, 15); },
-         Error::OutOfPlaceRecord},
+        {"array record inline as a member value", [] { return patched(kValuesAt + 5, 15); }, Error::OutOfPlaceRecord},
         {"member reference at top level",
-         [] { return withParts([](Parts& p) { p.tail = [](nrbf::Writer& w) { w.memberReference(3); w.messageEnd(); }; }); },
+         [] {
+             return withParts([](Parts& p) {
+                 p.tail = [](nrbf::Writer& w) {
+                     w.memberReference(3);
+                     w.messageEnd();
+                 };
+             });
+         },
          Error::OutOfPlaceRecord},
-        {"second header", [] { return withParts([](Parts& p) { p.tail = [](nrbf::Writer& w) { w.header(1); w.messageEnd(); }; }); },
+        {"second header",
+         [] {
+             return withParts([](Parts& p) {
+                 p.tail = [](nrbf::Writer& w) {
+                     w.header(1);
+                     w.messageEnd();
+                 };
+             });
+         },
          Error::OutOfPlaceRecord},
         {"second class record",
          [] {
@@ -243,13 +259,16 @@ std::vector<Broken> brokenStreams() {
          },
          Error::OutOfPlaceRecord},
         {"class object id 0", [] { return withParts([](Parts& p) { p.rootId = p.classId = 0; }); }, Error::BadObjectId},
-        {"array object id 0", [] { return withParts([](Parts& p) { p.flagsId = p.flagsRef = 0; }); }, Error::BadObjectId},
+        {"array object id 0", [] { return withParts([](Parts& p) { p.flagsId = p.flagsRef = 0; }); },
+         Error::BadObjectId},
         {"array id equal to the class id", [] { return withParts([](Parts& p) { p.flagsId = p.flagsRef = 1; }); },
          Error::DuplicateId},
-        {"two arrays with one id", [] { return withParts([](Parts& p) { p.pricesId = p.flagsId; }); }, Error::DuplicateId},
+        {"two arrays with one id", [] { return withParts([](Parts& p) { p.pricesId = p.flagsId; }); },
+         Error::DuplicateId},
         {"array id equal to the library id", [] { return withParts([](Parts& p) { p.pricesId = p.pricesRef = 2; }); },
          Error::DuplicateId},
-        {"library id 0", [] { return withParts([](Parts& p) { p.libraryId = p.classLibraryId = 0; }); }, Error::BadLibraryId},
+        {"library id 0", [] { return withParts([](Parts& p) { p.libraryId = p.classLibraryId = 0; }); },
+         Error::BadLibraryId},
         {"library id negative", [] { return withParts([](Parts& p) { p.libraryId = p.classLibraryId = -3; }); },
          Error::BadLibraryId},
         {"class names an unseen library", [] { return withParts([](Parts& p) { p.classLibraryId = 9; }); },
@@ -260,18 +279,28 @@ std::vector<Broken> brokenStreams() {
          [] {
              return withParts([](Parts& p) {
                  p.libraryId = 30;
-                 p.tail = [](nrbf::Writer& w) { w.library(2, "Late"); w.messageEnd(); };
+                 p.tail = [](nrbf::Writer& w) {
+                     w.library(2, "Late");
+                     w.messageEnd();
+                 };
              });
          },
          Error::UnknownLibrary},
-        {"second library", [] { return withParts([](Parts& p) { p.beforeClass = [](nrbf::Writer& w) { w.library(8, "X"); }; }); },
+        {"second library",
+         [] { return withParts([](Parts& p) { p.beforeClass = [](nrbf::Writer& w) { w.library(8, "X"); }; }); },
          Error::UnreferencedObject},
         {"negative member count", [] { return patched(kCountAt + 3, 0x80); }, Error::BadMemberCount},
         {"a fifth member",
-         [] { return withParts([](Parts& p) { p.types.push_back({"extra", BinaryType::Primitive, PrimitiveType::Int32}); }); },
+         [] {
+             return withParts([](Parts& p) {
+                 p.types.push_back({"extra", BinaryType::Primitive, PrimitiveType::Int32});
+             });
+         },
          Error::BadMemberCount},
-        {"member of another name", [] { return withParts([](Parts& p) { p.types[1].name = "off"; }); }, Error::UnknownMember},
-        {"member named twice", [] { return withParts([](Parts& p) { p.types[1].name = "count"; }); }, Error::DuplicateMember},
+        {"member of another name", [] { return withParts([](Parts& p) { p.types[1].name = "off"; }); },
+         Error::UnknownMember},
+        {"member named twice", [] { return withParts([](Parts& p) { p.types[1].name = "count"; }); },
+         Error::DuplicateMember},
         {"three members", [] { return withParts([](Parts& p) { p.types.pop_back(); }); }, Error::MissingMember},
         {"binary type 8", [] { return patched(kTypesAt, 8); }, Error::BadBinaryType},
         {"binary type Object", [] { return patched(kTypesAt, 2); }, Error::UnsupportedType},
@@ -292,10 +321,13 @@ std::vector<Broken> brokenStreams() {
              return b;
          },
          Error::BadArrayLength},
-        {"reference to no record", [] { return withParts([](Parts& p) { p.flagsRef = 99; }); }, Error::DanglingReference},
+        {"reference to no record", [] { return withParts([](Parts& p) { p.flagsRef = 99; }); },
+         Error::DanglingReference},
         {"reference to id 0", [] { return withParts([](Parts& p) { p.flagsRef = 0; }); }, Error::DanglingReference},
-        {"reference to the class", [] { return withParts([](Parts& p) { p.flagsRef = 1; }); }, Error::WrongReferenceKind},
-        {"reference to the library", [] { return withParts([](Parts& p) { p.flagsRef = 2; }); }, Error::WrongReferenceKind},
+        {"reference to the class", [] { return withParts([](Parts& p) { p.flagsRef = 1; }); },
+         Error::WrongReferenceKind},
+        {"reference to the library", [] { return withParts([](Parts& p) { p.flagsRef = 2; }); },
+         Error::WrongReferenceKind},
         {"reference to an array of the other type", [] { return withParts([](Parts& p) { p.flagsRef = 4; }); },
          Error::WrongReferenceKind},
         {"a third array",
@@ -329,19 +361,32 @@ std::vector<Broken> brokenStreams() {
         {"root of another class", [] { return withParts([](Parts& p) { p.className = "Other"; }); }, Error::WrongClass},
         {"class name with a namespace", [] { return withParts([](Parts& p) { p.className = "Game.Sample"; }); },
          Error::WrongClass},
-        {"string length prefix of six bytes", [] { return withString({0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, 0); },
+        {"string length prefix of six bytes",
+         [] {
+             return withString({0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, 0);
+         },
          Error::BadString},
-        {"fifth length byte 0x08", [] { return withString({0x80, 0x80, 0x80, 0x80, 0x08}, 0); }, Error::BadString},
-        {"string of 2^31-1 bytes", [] { return withString({0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 4); }, Error::Truncated},
+        {"fifth length byte 0x08",
+         [] {
+             return withString({0x80, 0x80, 0x80, 0x80, 0x08}, 0);
+         },
+         Error::BadString},
+        {"string of 2^31-1 bytes",
+         [] {
+             return withString({0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 4);
+         },
+         Error::Truncated},
         {"string running past the end", [] { return withString({20}, 5); }, Error::Truncated},
-        {"library name not UTF-8", [] { return withParts([](Parts& p) { p.libraryName = "Lib\xC3\x28"; }); }, Error::BadUtf8},
+        {"library name not UTF-8", [] { return withParts([](Parts& p) { p.libraryName = "Lib\xC3\x28"; }); },
+         Error::BadUtf8},
         {"overlong UTF-8 in the class name", [] { return withParts([](Parts& p) { p.className = "S\xC0\xAF"; }); },
          Error::BadUtf8},
         {"surrogate in a member name", [] { return withParts([](Parts& p) { p.types[0].name = "c\xED\xA0\x80"; }); },
          Error::BadUtf8},
         {"code point above U+10FFFF", [] { return withParts([](Parts& p) { p.libraryName = "\xF4\x90\x80\x80"; }); },
          Error::BadUtf8},
-        {"no message end", [] { return withParts([](Parts& p) { p.tail = [](nrbf::Writer&) {}; }); }, Error::NoMessageEnd},
+        {"no message end", [] { return withParts([](Parts& p) { p.tail = [](nrbf::Writer&) {}; }); },
+         Error::NoMessageEnd},
         {"a byte after the message end",
          [] {
              Bytes b = validSample();

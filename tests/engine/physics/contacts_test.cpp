@@ -22,7 +22,9 @@ class PairKinds : public PhysicsTest, public ::testing::WithParamInterface<PairC
 TEST_P(PairKinds, MeetOncePerOverlapOnlyWithAMovingSide) {
     const PairCase& k = GetParam();
     Object& a = k.aMoves ? mover("a", {0, 0, 0}) : still("a", {0, 0, 0});
-    Object& b = k.sameBody ? still("b", {0.5f, 0, 0}, &a) : k.bMoves ? mover("b", {0.5f, 0, 0}) : still("b", {0.5f, 0, 0});
+    Object& b = k.sameBody ? still("b", {0.5f, 0, 0}, &a)
+                : k.bMoves ? mover("b", {0.5f, 0, 0})
+                           : still("b", {0.5f, 0, 0});
     a.get<BoxCollider>()->setIsTrigger(k.aTrigger);
     b.get<BoxCollider>()->setIsTrigger(k.bTrigger);
     const Names once = k.meet ? Names{"a<b", "b<a"} : Names{};
@@ -54,7 +56,7 @@ TEST_F(PhysicsTest, ContactsBeginOnEntryAndAMoverThatStoodStillStillMeets) {
     Object& m = mover("runner", {0, 0, 0});
     still("coin", {3, 0, 0});
     still("spike", {3.6f, 0, 0});  // overlaps the coin: two still colliders never meet
-    step(60);  // longer than Box2D needs to put a body to sleep
+    step(60);                      // longer than Box2D needs to put a body to sleep
     EXPECT_EQ(take(), Names{});
 
     m.transform().setPosition({2.2f, 0, 0});  // touches the coin only
@@ -151,9 +153,7 @@ TEST_F(PhysicsTest, CollidersMovedByCodeMeetAtTheNextFramesStepBeforeUpdate) {
     // A holder flipped to the lower side mirrors its child onto a runner there.
     Object& holder = w.createObject("holder");
     holder.transform().setPosition({10, 0, 0});
-    still("pin", {10, 1, 0}, &holder)
-        .get<BoxCollider>()
-        ->setSize({0.2f, 0.2f});
+    still("pin", {10, 1, 0}, &holder).get<BoxCollider>()->setSize({0.2f, 0.2f});
     mover("low", {10, -1, 0});
     step();
     EXPECT_EQ(take(), Names{"update"});

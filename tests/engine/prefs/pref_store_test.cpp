@@ -40,9 +40,7 @@ std::string readBytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeBytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::vector<std::string> errorLines(const LogCapture& cap) {
     std::vector<std::string> out;
@@ -78,13 +76,12 @@ std::string inChild(const std::function<std::string()>& fn) {
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        report += " child died (status " + std::to_string(status) + ")";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " child died (status " + std::to_string(status) + ")";
     return report;
 }
 
 class PrefStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "vr-prefs-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -169,9 +166,8 @@ TEST_F(PrefStoreTest, ValuesSurviveReopen) {
         store.setInt("gone", 1);
         store.deleteKey("gone");
     }
-    const Entries expected{{"Vantor Run", "41"}, {"empty", ""},         {awkwardKey, nulString},
-                           {"kind", "3"},        {"max", "2147483647"}, {"min", "-2147483648"},
-                           {"text", "Ünïcödé ✓"}};
+    const Entries expected{{"Vantor Run", "41"},  {"empty", ""},          {awkwardKey, nulString}, {"kind", "3"},
+                           {"max", "2147483647"}, {"min", "-2147483648"}, {"text", "Ünïcödé ✓"}};
     {
         PrefStore store(path);
         EXPECT_EQ(store.entries(), expected);
@@ -260,8 +256,7 @@ TEST_F(PrefStoreTest, FailedWriteIsKeptAndWrittenLater) {
                   store.setInt("Vantor Run", 2);
                   store.save();
                   if (store.writerStats().failures == 0) bad += " no failure;";
-                  if (store.getString("big") != big || store.getInt("Vantor Run") != 2)
-                      bad += " memory lost;";
+                  if (store.getString("big") != big || store.getInt("Vantor Run") != 2) bad += " memory lost;";
                   setrlimit(RLIMIT_FSIZE, &lim);
                   store.setInt("IsSoundOn", 1);
                   store.save();
@@ -270,8 +265,7 @@ TEST_F(PrefStoreTest, FailedWriteIsKeptAndWrittenLater) {
                   if (errors.size() != 1 ||
                       errors[0].rfind("Could not write the preference store \"" + path + "\" (", 0) != 0)
                       for (const auto& e : errors) bad += " log: " + e;
-                  if (!cap.has("The preference store \"" + path + "\" is written again."))
-                      bad += " no recovery line;";
+                  if (!cap.has("The preference store \"" + path + "\" is written again.")) bad += " no recovery line;";
                   return bad;
               }),
               "");
@@ -316,9 +310,7 @@ TEST_F(PrefStoreTest, UnusableFileIsLeftAsItIsAndTheStoreWorksInMemory) {
         {"header only", [&] { writeBytes(path, std::string("SQLite format 3\0", 16) + noise); },
          "file is not a database"},
         {"other table",
-         [&] {
-             makeDb("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 3);");
-         },
+         [&] { makeDb("CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 3);"); },
          "it holds other tables"},
         {"other prefs columns", [&] { makeDb("CREATE TABLE prefs(key TEXT PRIMARY KEY, value BLOB);"); },
          "its prefs table has other columns"},
@@ -338,11 +330,10 @@ TEST_F(PrefStoreTest, UnusableFileIsLeftAsItIsAndTheStoreWorksInMemory) {
             store.save();
             EXPECT_EQ(store.getInt("Vantor Run"), 3);
             store.close();
-            EXPECT_EQ(
-                errorLines(cap),
-                std::vector<std::string>{"Could not open the preference store \"" + path + "\" (" + c.reason +
-                                         "); the file is left as it is and preferences are "
-                                         "kept in memory for this session."});
+            EXPECT_EQ(errorLines(cap),
+                      std::vector<std::string>{"Could not open the preference store \"" + path + "\" (" + c.reason +
+                                               "); the file is left as it is and preferences are "
+                                               "kept in memory for this session."});
         }
         EXPECT_EQ(readBytes(path), before);
         EXPECT_EQ(listDir(dir), std::vector<std::string>{"prefs.sqlite3"});
@@ -453,8 +444,7 @@ TEST_F(PrefStoreTest, UnwritableFolderKeepsTheStoredValuesReadable) {
         fs::permissions(ro, fs::perms(0555));
         EXPECT_EQ(
             inChild([&] {
-                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                    return std::string("setuid");
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string("setuid");
                 std::string bad;
                 LogCapture cap;
                 {
@@ -470,12 +460,10 @@ TEST_F(PrefStoreTest, UnwritableFolderKeepsTheStoredValuesReadable) {
                 }
                 const auto errors = errorLines(cap);
                 const std::string head = "Could not write the preference store \"" + roPath + "\" (";
-                const std::string tail =
-                    "its values are loaded and changes are kept in memory for this session.";
+                const std::string tail = "its values are loaded and changes are kept in memory for this session.";
                 if (errors.size() != 2 || errors[0].rfind(head, 0) != 0 || errors[0].size() < tail.size() ||
                     errors[0].compare(errors[0].size() - tail.size(), tail.size(), tail) != 0 ||
-                    errors[1].rfind("Could not open the preference store \"" + (ro / "new.sqlite3").string(),
-                                    0) != 0)
+                    errors[1].rfind("Could not open the preference store \"" + (ro / "new.sqlite3").string(), 0) != 0)
                     for (const auto& e : errors) bad += " log: " + e;
                 return bad;
             }),

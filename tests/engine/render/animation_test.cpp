@@ -14,13 +14,12 @@ namespace {
 // The runner's controller: idle until IsWalk, walk until IsDead (from any state), dead holds.
 std::shared_ptr<AnimatorController> runnerController() {
     auto c = std::make_shared<AnimatorController>("Runner");
-    c->addClip(AnimationClip::spriteSequence("Idle", {"run/runner_{skin}_idle_0", "run/runner_{skin}_idle_1"},
-                                             2, true));
-    AnimationClip walk =
-        AnimationClip::spriteSequence("Walk",
-                                      {"run/runner_{skin}_walk_0", "run/runner_{skin}_walk_1",
-                                       "run/runner_{skin}_walk_2", "run/runner_{skin}_walk_3"},
-                                      4, true);
+    c->addClip(
+        AnimationClip::spriteSequence("Idle", {"run/runner_{skin}_idle_0", "run/runner_{skin}_idle_1"}, 2, true));
+    AnimationClip walk = AnimationClip::spriteSequence("Walk",
+                                                       {"run/runner_{skin}_walk_0", "run/runner_{skin}_walk_1",
+                                                        "run/runner_{skin}_walk_2", "run/runner_{skin}_walk_3"},
+                                                       4, true);
     walk.addEventAtFrame(2, "Step");  // frame 2 at 4 fps: 0.5 s into each loop
     c->addClip(walk);
     AnimationClip dead = AnimationClip::spriteSequence("Dead", {"run/runner_{skin}_dead"}, 1, false);

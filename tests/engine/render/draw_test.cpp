@@ -25,11 +25,9 @@ struct DrawFixture : ::testing::Test {
         cam = &c.add<Camera>();
         cam->setMain(true);
         cam->setOrthographicSize(5);
-        for (const char* n : {"a", "b", "c", "d"})
-            rs.sprites().add({n, "", {100, 100}, 100, {0.5f, 0.5f}, {}});
+        for (const char* n : {"a", "b", "c", "d"}) rs.sprites().add({n, "", {100, 100}, 100, {0.5f, 0.5f}, {}});
     }
-    SpriteRenderer& sprite(const std::string& name, const std::string& spriteName,
-                           glm::vec3 pos = {0, 0, 0}) {
+    SpriteRenderer& sprite(const std::string& name, const std::string& spriteName, glm::vec3 pos = {0, 0, 0}) {
         Object& o = w.createObject(name);
         o.transform().setPosition(pos);
         auto& sr = o.add<SpriteRenderer>();
@@ -94,8 +92,8 @@ TEST_F(DrawFixture, WorldItemsSortByLayerThenOrderThenDistanceThenCreation) {
     sprite("default-order-5", "a").setSortingOrder(5);
     sprite("default-far", "a", {0, 0, 20});
     sprite("invalid-layer", "a").setSortingLayerID(999);  // drawn in Default
-    EXPECT_EQ(order(), (std::vector<std::string>{"back", "default-far", "default-1", "default-2",
-                                                 "invalid-layer", "default-order-5", "front"}));
+    EXPECT_EQ(order(), (std::vector<std::string>{"back", "default-far", "default-1", "default-2", "invalid-layer",
+                                                 "default-order-5", "front"}));
 }
 
 TEST_F(DrawFixture, HiddenDisabledAndDestroyedRenderersDrawNothing) {
@@ -235,12 +233,10 @@ TEST(Stencil, CoverageFollowsTheComparison) {
     };
     // Reference = depth, as a mask sets it up; buffer = depth inside the mask, less outside.
     const Case cases[] = {
-        {8, 0, true, Coverage::Everywhere},  {3, 0, true, Coverage::Everywhere},
-        {6, 0, false, Coverage::Everywhere}, {3, 1, true, Coverage::InsideMask},
-        {6, 1, true, Coverage::OutsideMask}, {8, 1, true, Coverage::Everywhere},
-        {1, 1, false, Coverage::Everywhere}, {0, 1, true, Coverage::Everywhere},
-        {4, 2, true, Coverage::InsideMask},  {5, 2, true, Coverage::OutsideMask},
-        {2, 1, false, Coverage::Everywhere}, {42, 1, true, Coverage::Everywhere},
+        {8, 0, true, Coverage::Everywhere},  {3, 0, true, Coverage::Everywhere},  {6, 0, false, Coverage::Everywhere},
+        {3, 1, true, Coverage::InsideMask},  {6, 1, true, Coverage::OutsideMask}, {8, 1, true, Coverage::Everywhere},
+        {1, 1, false, Coverage::Everywhere}, {0, 1, true, Coverage::Everywhere},  {4, 2, true, Coverage::InsideMask},
+        {5, 2, true, Coverage::OutsideMask}, {2, 1, false, Coverage::Everywhere}, {42, 1, true, Coverage::Everywhere},
     };
     for (const Case& c : cases) {
         auto m = std::make_shared<Material>(std::to_string(c.comp));
@@ -284,15 +280,13 @@ TEST(Geometry, FillsAndSlicesCoverTheRightArea) {
         float area;
     };
     const Case cases[] = {
-        {0, 0, 0.25f, true, 5000}, {0, 1, 0.5f, true, 10000},  {1, 1, 0.1f, true, 2000},
-        {2, 0, 0.5f, true, 10000}, {2, 2, 0.25f, false, 5000}, {2, 1, 0.125f, true, 3750},
-        {2, 3, 1.0f, true, 20000}, {2, 0, 0.0f, true, 0},
+        {0, 0, 0.25f, true, 5000},  {0, 1, 0.5f, true, 10000},  {1, 1, 0.1f, true, 2000},  {2, 0, 0.5f, true, 10000},
+        {2, 2, 0.25f, false, 5000}, {2, 1, 0.125f, true, 3750}, {2, 3, 1.0f, true, 20000}, {2, 0, 0.0f, true, 0},
     };
     for (const Case& c : cases) {
         b.begin(DrawKind::Sprite, nullptr);
         b.filled(r, c.method, c.origin, c.amount, c.clockwise);
-        EXPECT_NEAR(area(dl, dl.items.back()), c.area, 1.0f)
-            << c.method << "/" << c.origin << "/" << c.amount;
+        EXPECT_NEAR(area(dl, dl.items.back()), c.area, 1.0f) << c.method << "/" << c.origin << "/" << c.amount;
         b.cancel();
     }
 

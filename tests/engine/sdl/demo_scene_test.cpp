@@ -69,7 +69,8 @@ struct Demo : ::testing::Test {
             world.frame(1.0f / 60.0f);
             if (world.time().time + 1e-9 >= seconds) {
                 ASSERT_TRUE(capture.capture(world, shot));
-                if (const char* keep = std::getenv("VR_DEMO_SHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+                if (const char* keep = std::getenv("VR_DEMO_SHOT"))
+                    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
             }
             world.endFrame();
         }

@@ -141,9 +141,9 @@ TEST_F(Loop, LimitsScreenshotsAndQuit) {
     loop.requestCapture("script.png");
     EXPECT_TRUE(loop.step(0.0));  // t = 0.06: the first frame at or after 0.05
     EXPECT_FALSE(loop.step(0.0));
-    const std::vector<std::string> want = {"draw", "present", "draw", "present",
-                                           "draw", "capture shot.png", "capture script.png", "present",
-                                           "draw", "present"};
+    const std::vector<std::string> want = {
+        "draw",    "present", "draw",   "present", "draw", "capture shot.png", "capture script.png",
+        "present", "draw",    "present"};
     EXPECT_EQ(calls, want);
     EXPECT_FALSE(loop.step(0.0));
     EXPECT_EQ(loop.framesRun(), 4);

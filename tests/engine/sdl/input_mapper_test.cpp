@@ -155,9 +155,9 @@ TEST_F(Mapping, KeysMapToEngineKeysAndTapKeysToAVirtualTap) {
         bool tap;
     };
     const Case cases[] = {
-        {SDLK_SPACE, Key::Space, true},     {SDLK_UP, Key::Up, true},         {SDLK_DOWN, Key::Down, true},
-        {SDLK_ESCAPE, Key::Escape, false},  {SDLK_AC_BACK, Key::Escape, false}, {SDLK_RETURN, Key::Enter, false},
-        {SDLK_LEFT, Key::Left, false},      {SDLK_RIGHT, Key::Right, false},
+        {SDLK_SPACE, Key::Space, true},    {SDLK_UP, Key::Up, true},           {SDLK_DOWN, Key::Down, true},
+        {SDLK_ESCAPE, Key::Escape, false}, {SDLK_AC_BACK, Key::Escape, false}, {SDLK_RETURN, Key::Enter, false},
+        {SDLK_LEFT, Key::Left, false},     {SDLK_RIGHT, Key::Right, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));

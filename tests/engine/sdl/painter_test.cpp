@@ -13,11 +13,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/sdl/desktop.h"
+#include "engine/sdl/screenshot.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
-#include "engine/sdl/desktop.h"
-#include "engine/sdl/screenshot.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -28,24 +28,28 @@ constexpr SDL_Color kBackground{0x3B, 0x2D, 0x5C, 0xFF};  // Ink
 
 std::string fontFile(const char* name) {
     const char* build = std::getenv("VR_BUILD_DIR");
-    for (fs::path p : {fs::path(build ? build : ".") / "assets" / "fonts" / name,
-                       fs::path("/usr/share/fonts/truetype/dejavu") / name,
-                       fs::path("/usr/share/fonts/truetype/quicksand") / name})
+    for (fs::path p :
+         {fs::path(build ? build : ".") / "assets" / "fonts" / name,
+          fs::path("/usr/share/fonts/truetype/dejavu") / name, fs::path("/usr/share/fonts/truetype/quicksand") / name})
         if (fs::exists(p)) return p.string();
     return {};
 }
 
 const fs::path& spriteDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("vr-painter-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        std::ofstream(d / "half.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
+    static const fs::path dir =
+        [] {
+            fs::path d = fs::temp_directory_path() / ("vr-painter-" + std::to_string(getpid()));
+            fs::create_directories(d);
+            std::ofstream(d / "half.svg")
+                << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
 <rect x="0" y="0" width="50" height="50" fill="#FF0000"/><rect x="50" y="0" width="50" height="50" fill="#0000FF"/></svg>)";
-        std::ofstream(d / "disc.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+            std::ofstream(d / "disc.svg")
+                << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <circle cx="50" cy="50" r="50" fill="#FFFFFF"/></svg>)";
-        std::ofstream(d / "broken.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect x="0" y=")";
-        return d;
-    }();
+            std::ofstream(d / "broken.svg")
+                << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect x="0" y=")";
+            return d;
+        }();
     return dir;
 }
 
@@ -118,8 +122,9 @@ struct Paint : ::testing::Test {
         buildDrawList(w, list);
         painter->draw(list);
         if (const char* dir = std::getenv("VR_PAINTER_SHOTS"))  // to look at the pictures
-            sdl::savePng(target->renderer(), std::string(dir) + "/" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
+            sdl::savePng(
+                target->renderer(),
+                std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
         w.endFrame();
     }
     SDL_Color at(int x, int y) const {
@@ -141,14 +146,15 @@ struct Paint : ::testing::Test {
     }
 };
 
-#define EXPECT_COLOR(x, y, c) EXPECT_TRUE(near(at(x, y), c)) << "at " << x << "," << y << ": " << int(at(x, y).r) << " " \
-                                                             << int(at(x, y).g) << " " << int(at(x, y).b)
+#define EXPECT_COLOR(x, y, c)                                                                                     \
+    EXPECT_TRUE(near(at(x, y), c)) << "at " << x << "," << y << ": " << int(at(x, y).r) << " " << int(at(x, y).g) \
+                                   << " " << int(at(x, y).b)
 
 const SDL_Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
 TEST_F(Paint, SpritesShowTheirWorldTransform) {
-    sprite("half", {-1, 0, 0});                              // 50..150 across, 75..125 down
-    sprite("mirrored", {1, 0, 0}, {}, {-1, 1, 1});           // 250..350, colours swapped
+    sprite("half", {-1, 0, 0});                     // 50..150 across, 75..125 down
+    sprite("mirrored", {1, 0, 0}, {}, {-1, 1, 1});  // 250..350, colours swapped
     sprite("turned", {0, 0, 0}, {0, 60, 0}).get<SpriteRenderer>()->setColor({1, 1, 1, 0.5f});
     draw();
     EXPECT_COLOR(75, 100, kRed);
@@ -194,13 +200,13 @@ TEST_F(Paint, MasksKeepItemsInsideOrOutsideTheirShape) {
     rightMask.object().add<Mask>().setShowMaskGraphic(false);
     image<OutsideImage>("Outside", rightMask.object(), {0, 0}, {180, 180}, {0, 0, 1, 1});
     draw();
-    EXPECT_COLOR(100, 100, kRed);         // inside the left disc
+    EXPECT_COLOR(100, 100, kRed);  // inside the left disc
     EXPECT_COLOR(100, 140, kRed);
     EXPECT_COLOR(20, 20, kBackground);    // outside it: cut away
     EXPECT_COLOR(140, 140, kBackground);  // the disc's corner region
     EXPECT_COLOR(300, 100, kBackground);  // the hole in the right cover
     EXPECT_COLOR(300, 140, kBackground);
-    EXPECT_COLOR(220, 20, kBlue);         // the cover around the hole
+    EXPECT_COLOR(220, 20, kBlue);  // the cover around the hole
     EXPECT_COLOR(340, 140, kBlue);
 }
 
@@ -208,7 +214,7 @@ TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
     Object& root = overlay();
     Image& outer = image("Outer", root, {0, 0}, {100, 100});
     outer.setSprite("disc");
-    outer.object().add<Mask>().setShowMaskGraphic(true);  // drawn white
+    outer.object().add<Mask>().setShowMaskGraphic(true);               // drawn white
     Image& inner = image("Inner", outer.object(), {0, 0}, {40, 200});  // a plain vertical bar
     inner.object().add<Mask>().setShowMaskGraphic(false);
     image("Inside", inner.object(), {0, 0}, {400, 200}, {1, 0, 0, 1});
@@ -221,7 +227,7 @@ TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
 }
 
 TEST_F(Paint, AShakeMovesTheWorldButNotTheUI) {
-    sprite("half", {-1, 0, 0});  // red 50..100, blue 100..150
+    sprite("half", {-1, 0, 0});                                   // red 50..100, blue 100..150
     image("Panel", overlay(), {100, 0}, {40, 40}, {0, 1, 0, 1});  // green around (300, 100)
     w.frame(0.01f);
     DrawList list;
@@ -276,7 +282,8 @@ TEST_F(Paint, TextsAreDrawnInTheirBoxAndABadFontFallsBack) {
     EXPECT_GT(brightPixels(210, 20, 390, 80), 300);  // drawn with the fallback font
     EXPECT_EQ(brightPixels(0, 100, 400, 200), 0);    // nothing outside the boxes
     int lost = 0;
-    for (const LogLine& l : cap.lines()) lost += l.level == LogLevel::Error && l.text.find("Lost.ttf") != std::string::npos;
+    for (const LogLine& l : cap.lines())
+        lost += l.level == LogLevel::Error && l.text.find("Lost.ttf") != std::string::npos;
     EXPECT_EQ(lost, 1);
 
     // With no usable font at all texts draw nothing, and nothing breaks.
@@ -338,7 +345,8 @@ TEST(SpriteCache, RasterisedPicturesAreKeptBetweenRunsAndBadOnesAreIgnored) {
     const fs::path cache = spriteDir() / "cache";
     fs::remove_all(cache);
     const fs::path svg = spriteDir() / "cached.svg";
-    std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#FF0000"/></svg>)";
+    std::ofstream(svg)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#FF0000"/></svg>)";
     SpriteInfo info{"cached", svg.string(), {40, 20}, 100, {0.5f, 0.5f}, {}};
     // Draws the sprite's texture over the whole surface and reads its middle.
     auto middle = [&](sdl::TextureCache& c) {
@@ -347,7 +355,8 @@ TEST(SpriteCache, RasterisedPicturesAreKeptBetweenRunsAndBadOnesAreIgnored) {
         SDL_RenderCopy(target->renderer(), t, nullptr, nullptr);
         SDL_Surface* s = target->surface();
         SDL_Color col;
-        SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[32 * (s->pitch / 4) + 32], s->format, &col.r, &col.g, &col.b, &col.a);
+        SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[32 * (s->pitch / 4) + 32], s->format, &col.r, &col.g, &col.b,
+                    &col.a);
         return col;
     };
     {
@@ -392,8 +401,7 @@ TEST(SpriteCache, RasterisedPicturesAreKeptBetweenRunsAndBadOnesAreIgnored) {
         fourth.setCacheFolder((spriteDir() / "not-a-folder" / "cache").string());
         EXPECT_EQ(middle(fourth).r, 255);
         fourth.get({"other", (spriteDir() / "half.svg").string(), {100, 50}, 100, {0.5f, 0.5f}, {}}, 1.0f);
-        while (fourth.flushCache()) {
-        }
+        while (fourth.flushCache()) {}
         EXPECT_EQ(cap.lines().size(), 1u);
     }
     // Pruning drops the oldest pictures first.

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <glm/glm.hpp>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <string>
 
 namespace fs = std::filesystem;

@@ -110,9 +110,11 @@ TEST(Device, LinksOnlyWebAndMailAddressesAndVibrationShakesWithoutAController) {
         bool opens;
     };
     const Case cases[] = {
-        {"https://example.com/vantor", true}, {"http://example.com", true},  {"mailto:help@example.com", true},
-        {"file:///etc/passwd", false},        {"javascript:alert(1)", false}, {"https://a.com/x y", false},
-        {"https://a.com/\n--flag", false},    {"", false},                    {"HTTPS://example.com", false},
+        {"https://example.com/vantor", true}, {"http://example.com", true},
+        {"mailto:help@example.com", true},    {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},       {"https://a.com/x y", false},
+        {"https://a.com/\n--flag", false},    {"", false},
+        {"HTTPS://example.com", false},
     };
     sdl::DesktopDevice d("/assets", "/data");
     std::vector<std::string> opened;
@@ -158,7 +160,8 @@ TEST(RendererChoice, ARendererWithoutRenderTargetsIsPassedOver) {
         i.flags = targets ? SDL_RENDERER_TARGETTEXTURE : 0;
         return i;
     };
-    const std::vector<SDL_RendererInfo> drivers = {info("opengl", false), info("opengles2", true), info("software", true)};
+    const std::vector<SDL_RendererInfo> drivers = {info("opengl", false), info("opengles2", true),
+                                                   info("software", true)};
     EXPECT_EQ(sdl::rendererCandidates(drivers, nullptr), (std::vector<std::string>{"opengles2", "software"}));
     EXPECT_EQ(sdl::rendererCandidates(drivers, "software"), (std::vector<std::string>{"software", "opengles2"}));
     EXPECT_EQ(sdl::rendererCandidates(drivers, "opengl"), (std::vector<std::string>{"opengles2", "software"}));

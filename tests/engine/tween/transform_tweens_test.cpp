@@ -34,12 +34,12 @@ namespace {
 
 using namespace engine;
 
-#define EXPECT_VEC3_NEAR(a, b)                 \
-    do {                                       \
-        const glm::vec3 va = (a), vb = (b);    \
-        EXPECT_NEAR(va.x, vb.x, 1e-3f) << #a;  \
-        EXPECT_NEAR(va.y, vb.y, 1e-3f) << #a;  \
-        EXPECT_NEAR(va.z, vb.z, 1e-3f) << #a;  \
+#define EXPECT_VEC3_NEAR(a, b)                \
+    do {                                      \
+        const glm::vec3 va = (a), vb = (b);   \
+        EXPECT_NEAR(va.x, vb.x, 1e-3f) << #a; \
+        EXPECT_NEAR(va.y, vb.y, 1e-3f) << #a; \
+        EXPECT_NEAR(va.z, vb.z, 1e-3f) << #a; \
     } while (0)
 
 class TweenTest : public ::testing::Test {
@@ -171,13 +171,14 @@ TEST_P(Turns, FullTurnGoesTheWholeWayFastTakesTheShortWay) {
     EXPECT_FALSE(tweens.isTweening(t));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tween, Turns,
-                         ::testing::Values(TurnCase{"FullTurn", {0, 0, 0}, {0, 360, 0}, RotateMode::FastBeyond360, 180, 360},
-                                           TurnCase{"FastSkipsAFullTurn", {0, 0, 0}, {0, 360, 0}, RotateMode::Fast, 0, 0},
-                                           TurnCase{"FastAcrossZero", {0, 350, 0}, {0, 10, 0}, RotateMode::Fast, 360, 370},
-                                           TurnCase{"BeyondBackwards", {0, 350, 0}, {0, 10, 0}, RotateMode::FastBeyond360, 180, 10},
-                                           TurnCase{"TwoTurns", {0, 0, 0}, {0, 720, 0}, RotateMode::FastBeyond360, 360, 720}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tween, Turns,
+    ::testing::Values(TurnCase{"FullTurn", {0, 0, 0}, {0, 360, 0}, RotateMode::FastBeyond360, 180, 360},
+                      TurnCase{"FastSkipsAFullTurn", {0, 0, 0}, {0, 360, 0}, RotateMode::Fast, 0, 0},
+                      TurnCase{"FastAcrossZero", {0, 350, 0}, {0, 10, 0}, RotateMode::Fast, 360, 370},
+                      TurnCase{"BeyondBackwards", {0, 350, 0}, {0, 10, 0}, RotateMode::FastBeyond360, 180, 10},
+                      TurnCase{"TwoTurns", {0, 0, 0}, {0, 720, 0}, RotateMode::FastBeyond360, 360, 720}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, RotationOfAChildIsItsWorldRotation) {
     Transform& parent = make("holder");
@@ -249,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(Tween, Loops,
 TEST_F(TweenTest, KillByTargetEndsOnlyThatTargetsTweens) {
     Transform& a = make("a", glm::vec3(1.0f));
     Transform& b = make("b", glm::vec3(1.0f));
-    tweens.scaleTo(a, glm::vec3(2.0f), 1.0f, Ease::Linear).onComplete(note("a scale complete")).onKill(note("a scale kill"));
+    tweens.scaleTo(a, glm::vec3(2.0f), 1.0f, Ease::Linear)
+        .onComplete(note("a scale complete"))
+        .onKill(note("a scale kill"));
     tweens.rotateTo(a, {0, 0, 90}, 1.0f, Ease::Linear).onKill(note("a turn kill"));
     tweens.scaleTo(b, glm::vec3(2.0f), 1.0f, Ease::Linear).onKill(note("b kill"));
     step(5);
@@ -332,7 +335,9 @@ TEST_F(TweenTest, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     LogCapture cap;
     Transform& a = make("a");
     Transform& b = make("b");
-    tweens.scaleTo(a, glm::vec3(2.0f), 0.1f).onComplete([] { throw std::runtime_error("boom"); }).onKill(note("a kill"));
+    tweens.scaleTo(a, glm::vec3(2.0f), 0.1f)
+        .onComplete([] { throw std::runtime_error("boom"); })
+        .onKill(note("a kill"));
     tweens.scaleTo(b, glm::vec3(2.0f), 0.1f).onComplete(note("b complete"));
     step();
     EXPECT_TRUE(cap.hasError("A tween callback failed: boom"));
@@ -350,7 +355,9 @@ TEST_F(TweenTest, SteadyTweensReuseTheirSlotsAndDoNotAllocate) {
         .setLoops(-1)
         .onComplete(note("spin complete"))
         .onKill(note("spin kill"));
-    tweens.scaleTo(entry, glm::vec3(1.1f), 0.2f, Ease::InBounce).setLoops(-1, LoopType::Yoyo).onKill(note("pulse kill"));
+    tweens.scaleTo(entry, glm::vec3(1.1f), 0.2f, Ease::InBounce)
+        .setLoops(-1, LoopType::Yoyo)
+        .onKill(note("pulse kill"));
     step(3);  // the world's own lists reach their size
 
     counting = true;

@@ -20,7 +20,7 @@ using namespace engine;
 // An overlay canvas on the default 1280 x 720 screen (one canvas unit per pixel) with a 400 x 300
 // pager in its middle: three pages, a button in the middle of page 1, and three previews below.
 class PagerTest : public ::testing::Test {
-  protected:
+protected:
     static constexpr float kDt = 0.05f;
 
     PagerTest() {

@@ -18,7 +18,7 @@
 namespace {
 
 class AutoplayTest : public ::testing::Test, public gameplay_test::ProgramWorld {
-  protected:
+protected:
     void play(float seconds, float dt, autoplay::Bot& bot) {
         for (int i = 0; i < int(seconds / dt + 0.5f); ++i) {
             bot.beforeFrame(w);
@@ -54,8 +54,7 @@ TEST_P(AutoplayStepTest, PlaysTwoMinutesFromTheStartOfTheProgramWithoutDyingThro
         ASSERT_EQ(bot.stats().runs, 1);
         EXPECT_EQ(bot.stats().deaths, 0);
         ASSERT_FALSE(Collectoranddestroyer::isGameOver) << "the first run is still going";
-        EXPECT_EQ(scenes,
-                  (std::set<int>{content::kPreloaderScene, content::kHomeScene, content::kGamePlayScene}));
+        EXPECT_EQ(scenes, (std::set<int>{content::kPreloaderScene, content::kHomeScene, content::kGamePlayScene}));
 
         // Every speed of the schedule up to the run's time, the top one included.
         const float ran = Obstical::instance->timer;
@@ -84,8 +83,7 @@ TEST_F(AutoplayTest, TheSameRunGivesTheSameTaps) {
             fresh.w.step(kDt);
         }
         for (const engine::LogLine& line : capture.lines())
-            if (line.text.find("Persistance Data Path") == std::string::npos)
-                logs[round].push_back(line.text);
+            if (line.text.find("Persistance Data Path") == std::string::npos) logs[round].push_back(line.text);
         flips[round] = bot.stats().flips;
     }
     EXPECT_GT(flips[0], 10);
@@ -116,7 +114,7 @@ struct SureAdsSettings {
 };
 
 class InterstitialTest : public ::testing::Test, public SureAdsSettings, public gameplay_test::ProgramWorld {
-  protected:
+protected:
     InterstitialTest() : ProgramWorld(dir) {}
 };
 

@@ -45,12 +45,8 @@ engine::Object* nextToRecycle(const Obstical& course) {
     return next;
 }
 
-float startOf(const engine::Object& segment) {
-    return segment.transform().position().x;
-}
-float endOf(const engine::Object& segment) {
-    return startOf(segment) + Obstical::SegmentWidth(segment);
-}
+float startOf(const engine::Object& segment) { return segment.transform().position().x; }
+float endOf(const engine::Object& segment) { return startOf(segment) + Obstical::SegmentWidth(segment); }
 
 TEST(CourseCheck, TheGamesCourseCanBeRunAsLaidOutAndThroughTwoRoundsOfRecycling) {
     gameplay_test::ProgramWorld p;
@@ -94,8 +90,7 @@ TEST(CourseCheck, TheGamesCourseCanBeRunAsLaidOutAndThroughTwoRoundsOfRecycling)
     }
     // Every segment went round twice: the row has moved on by twice its length, laid out as before.
     for (size_t k = 0; k < n; ++k)
-        EXPECT_NEAR(startOf(*course->spikes[k]), laidOut[k] + 2.0f * rowLength, 1e-3f)
-            << course->spikes[k]->name();
+        EXPECT_NEAR(startOf(*course->spikes[k]), laidOut[k] + 2.0f * rowLength, 1e-3f) << course->spikes[k]->name();
 }
 
 // Two spikes, or a spike and a coin, at given centres (collider widths of the game's spikes and
@@ -122,14 +117,8 @@ TEST(CourseCheck, FindsWhatBlocksTheRunner) {
     const Side T = Side::Top, B = Side::Bottom;
     const std::vector<Case> cases = {
         {"opposite spikes, far apart", {spike(10, T), spike(10 + need + 0.01f, B)}, {}, ""},
-        {"opposite spikes, room for the runner but not for a flip",
-         {spike(10, T), spike(11.2f, B)},
-         {},
-         "needs 2.45"},
-        {"a spike on the top over one on the underside",
-         {spike(10, T), spike(10.3f, B)},
-         {},
-         "less than the runner"},
+        {"opposite spikes, room for the runner but not for a flip", {spike(10, T), spike(11.2f, B)}, {}, "needs 2.45"},
+        {"a spike on the top over one on the underside", {spike(10, T), spike(10.3f, B)}, {}, "less than the runner"},
         {"a double spike on one side", {spike(10, T), spike(10.5f, T)}, {}, ""},
         {"spikes drawn over each other", {spike(10, B), spike(10.3f, B)}, {}, "overlap on the underside"},
         {"a spike at the runner's start", {spike(1.5f, T)}, {}, "too close to the runner's start"},
@@ -157,8 +146,7 @@ engine::Object& testSegment(engine::World& w, const char* name, float x, Side si
     root.setTag("Obsticals");
     root.add<engine::BoxCollider>(glm::vec2(6.0f, 1.0f), glm::vec2(9.0f, 0.0f));
     engine::Object& s = w.createObject("Spike", &root);
-    s.transform().setLocalPosition(
-        {x, side == Side::Top ? content::run::kTrackTop : content::run::kTrackBottom, 0});
+    s.transform().setLocalPosition({x, side == Side::Top ? content::run::kTrackTop : content::run::kTrackBottom, 0});
     s.transform().setLocalScale({1.0f, side == Side::Top ? 1.0f : -1.0f, 1.0f});
     s.add<engine::BoxCollider>(content::run::kSpikeBox, glm::vec2(0.0f, content::run::kSpikeBox.y * 0.5f));
     s.add<Pipe>();
@@ -171,12 +159,10 @@ TEST(CourseCheck, JudgesTheSegmentsWhereTheLayoutPutsThem) {
     // the first one ends: their spikes, on opposite sides, come 1 unit apart.
     engine::World w;
     engine::PhysicsSystem::of(w);
-    w.registerTemplate("Test/Tail", [](engine::World& wl) -> engine::Object& {
-        return testSegment(wl, "Tail", 4.5f, Side::Top);
-    });
-    w.registerTemplate("Test/Head", [](engine::World& wl) -> engine::Object& {
-        return testSegment(wl, "Head", 1.5f, Side::Bottom);
-    });
+    w.registerTemplate("Test/Tail",
+                       [](engine::World& wl) -> engine::Object& { return testSegment(wl, "Tail", 4.5f, Side::Top); });
+    w.registerTemplate(
+        "Test/Head", [](engine::World& wl) -> engine::Object& { return testSegment(wl, "Head", 1.5f, Side::Bottom); });
     Obstical::instance = nullptr;
     Obstical* course = nullptr;
     {

@@ -31,7 +31,7 @@ namespace gameplay_test {
 inline const std::string kAssets = std::string(VR_SOURCE_DIR) + "/assets";
 
 class ProgramWorld {
-  public:
+public:
     static constexpr float kDt = 1.0f / 60.0f;
 
     // dataPath: the application's data folder (its settings/ are read at start).

@@ -33,7 +33,7 @@ namespace gp = content::gameplay;
 using content::run::kTrackTop;
 
 class GameplaySceneTest : public ::testing::Test, public gameplay_test::ProgramWorld {
-  protected:
+protected:
     engine::Object& holder() { return *w.find("PlayerHolder"); }
     engine::Camera& camera() { return *engine::Camera::main(w); }
     float cameraX() { return camera().transform().position().x; }
@@ -69,8 +69,7 @@ class GameplaySceneTest : public ::testing::Test, public gameplay_test::ProgramW
     int hiddenCoins() {
         int hidden = 0;
         for (const auto& segment : Obstical::instance->spikes)
-            for (const auto& coin : segment->get<Obstcialsmove>()->coins)
-                hidden += coin->activeSelf() ? 0 : 1;
+            for (const auto& coin : segment->get<Obstcialsmove>()->coins) hidden += coin->activeSelf() ? 0 : 1;
         return hidden;
     }
 };
@@ -162,8 +161,7 @@ struct ScreenShape {
 };
 
 TEST_F(GameplaySceneTest, HolderCatcherAndTrackKeepWithTheViewAndEachSegmentGoesAheadOnceItHasLeftTheView) {
-    for (const ScreenShape shape :
-         {ScreenShape{1280, 720}, ScreenShape{2400, 1080}, ScreenShape{1024, 768}}) {
+    for (const ScreenShape shape : {ScreenShape{1280, 720}, ScreenShape{2400, 1080}, ScreenShape{1024, 768}}) {
         SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
         engine::RenderSystem::of(w).setScreenSize(shape.width, shape.height);
         w.loadScene(content::kPreloaderScene);  // a fresh game-play scene each time
@@ -199,8 +197,7 @@ TEST_F(GameplaySceneTest, HolderCatcherAndTrackKeepWithTheViewAndEachSegmentGoes
                 if (x == at[k]) continue;
                 ++moves[k];
                 EXPECT_NEAR(x - at[k], row, 1e-3f) << segment.name() << " moved by the whole row";
-                EXPECT_LE(at[k] + Obstical::SegmentWidth(segment), left)
-                    << segment.name() << " had left the view";
+                EXPECT_LE(at[k] + Obstical::SegmentWidth(segment), left) << segment.name() << " had left the view";
                 EXPECT_GT(x, right) << segment.name() << " comes back out of sight";
                 at[k] = x;
             }

@@ -101,10 +101,9 @@ protected:
             seen.emplace_back(name, r);
         }
     }
-
 };
 
-const std::vector<std::string> kHomeControls = {"Settings", "Play",        "SpinWheel", "Characters", "Home",
+const std::vector<std::string> kHomeControls = {"Settings", "Play",        "SpinWheel", "Characters",  "Home",
                                                 "Help",     "Leaderboard", "Publisher", "Instructions"};
 
 TEST_F(HomeSceneTest, PreloaderFadesAndLoadsHomeAtThreeSecondsKeepingSoundAndLeaderboard) {
@@ -189,8 +188,8 @@ TEST_P(HomeLayoutTest, EveryControlIsReachableOnScreenAndClearOfTheBanner) {
     ApplicationPopupManager& popups = *ApplicationPopupManager::instance;
     popups.ShowPopup(PopupType::SETTING);
     frames(8);
-    expectReachable({"Close", "MusicToggle", "SoundToggle", "VibrationToggle", "Facebook", "YouTube",
-                     "LeaderBoard", "RateUs"});
+    expectReachable(
+        {"Close", "MusicToggle", "SoundToggle", "VibrationToggle", "Facebook", "YouTube", "LeaderBoard", "RateUs"});
     EXPECT_FALSE(pressedAt(*at("Play")));
     popups.currentPopupPrefab->get<SettingPopup>()->OnClickClose();
     frames();

@@ -62,7 +62,6 @@ protected:
         engine::Object* page = w.find("Page" + std::to_string(runner + 1));
         return *page->findChild("Button")->get<SelectPlayerOnClick>();
     }
-
 };
 
 TEST_F(PopupsTest, SettingsShowsTheStoredSwitchesTheVersionAndGrowsIn) {
@@ -107,8 +106,9 @@ TEST_F(PopupsTest, SettingsButtonsOpenTheirPagesAndTheLeaderboardAndCloseHidesTh
         const char* url;
     };
     open(PopupType::SETTING);
-    for (const Case& c : {Case{"Facebook", "https://facebook.test/maker"}, Case{"YouTube", "https://youtube.test/@maker"},
-                          Case{"RateUs", "https://store.test/store/apps/details?id=com.maker.game"}}) {
+    for (const Case& c :
+         {Case{"Facebook", "https://facebook.test/maker"}, Case{"YouTube", "https://youtube.test/@maker"},
+          Case{"RateUs", "https://store.test/store/apps/details?id=com.maker.game"}}) {
         tap(std::string("Settings_Popup/") + c.button);
         ASSERT_FALSE(device.openedUrls.empty()) << c.button;
         EXPECT_EQ(device.openedUrls.back(), c.url) << c.button;

@@ -54,7 +54,8 @@ TEST(GameSettings, ReadsEveryKey) {
     EXPECT_EQ(s.helpChatAddress, "https://e.test/chat/");
     EXPECT_EQ(s.helpChatNumber, "123456789012345");
     EXPECT_EQ(s.packageId, "org.some_one.Game2");
-    EXPECT_EQ(frontend::storeListingLink(s.storeAddress, s.packageId), "https://d.test/store/apps/details?id=org.some_one.Game2");
+    EXPECT_EQ(frontend::storeListingLink(s.storeAddress, s.packageId),
+              "https://d.test/store/apps/details?id=org.some_one.Game2");
 }
 
 TEST(GameSettings, AValueOfTheWrongFormKeepsTheBuiltInAndNamesTheLine) {
@@ -108,8 +109,9 @@ TEST(GameSettings, TheHolderReadsTheFileUnderTheDataFolderOrFallsBackToTheBuiltI
         w.setDevice(&device);
         engine::LogCapture log;
         EXPECT_EQ(frontend::GameSettingsHolder::of(w), GameSettings{});
-        EXPECT_TRUE(log.hasError("Cannot read the game settings /nonexistent-folder/settings/game.ini; the built-in "
-                                 "settings are used."));
+        EXPECT_TRUE(
+            log.hasError("Cannot read the game settings /nonexistent-folder/settings/game.ini; the built-in "
+                         "settings are used."));
         frontend::GameSettingsHolder::of(w);  // read once
         EXPECT_EQ(errorCount(log), 1u);
     }

@@ -65,8 +65,8 @@ TEST_F(MenuTest, HomeStartsHighlightedAndEachEntryMovesTheHighlightButSettingsDo
         int entry;
         const char* popup;  // "" for none
     };
-    for (const Case c : {Case{0, "SpinWheel_Popup"}, Case{1, "CharacterSelection_Popup"}, Case{3, ""},
-                         Case{4, ""}, Case{2, ""}}) {
+    for (const Case c :
+         {Case{0, "SpinWheel_Popup"}, Case{1, "CharacterSelection_Popup"}, Case{3, ""}, Case{4, ""}, Case{2, ""}}) {
         SCOPED_TRACE(c.entry);
         manager->currentPopupPrefab.reset();
         entry(c.entry).click();
@@ -76,8 +76,8 @@ TEST_F(MenuTest, HomeStartsHighlightedAndEachEntryMovesTheHighlightButSettingsDo
         frames(6);  // 0.3 s: every tween is over
         for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(entryTransform(i).localScale().x, i == c.entry ? 1.1f : 1.0f) << i;
     }
-    EXPECT_EQ(device.openedUrls.size(), 1u);       // help, once
-    EXPECT_EQ(games->signInRequests, 1);           // the leaderboard asks to sign in first
+    EXPECT_EQ(device.openedUrls.size(), 1u);  // help, once
+    EXPECT_EQ(games->signInRequests, 1);      // the leaderboard asks to sign in first
 }
 
 TEST_F(MenuTest, ThePopupOpensInTheSameFrameWhileTheHighlightIsStillGrowing) {

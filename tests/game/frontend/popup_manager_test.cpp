@@ -8,7 +8,8 @@ class PopupManagerTest : public FrontendTest {
 protected:
     size_t popupsUnder(const ApplicationPopupManager& m) const {
         size_t n = 0;
-        for (engine::Transform* c : m.transform().children()) n += c->object().alive() && c->object().name() != "Overlay";
+        for (engine::Transform* c : m.transform().children())
+            n += c->object().alive() && c->object().name() != "Overlay";
         return n;
     }
     bool overlayShown(const ApplicationPopupManager& m) const { return m.img_Overlay->activeSelf(); }

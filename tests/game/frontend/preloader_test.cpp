@@ -70,9 +70,9 @@ TEST_F(PreloaderTest, TheHomeScreenLoadsAtTheFirstFrameAtOrAfterThreeSeconds) {
 TEST_F(PreloaderTest, TheGroupClearsInTheFirstSecondHoldsAndDarkensInTheThird) {
     w.loadScene(0);
     EXPECT_EQ(framesUntilHome(0.25f), 12);
-    const std::vector<float> expected = {0.75f, 0.5f, 0.25f, 0.0f, -0.25f, -0.5f, -0.75f,
+    const std::vector<float> expected = {0.75f,  0.5f, 0.25f, 0.0f, -0.25f, -0.5f, -0.75f,
                                          -0.75f,  // t = 2: neither step changes it
-                                         0.25f, 0.5f, 0.75f, 1.0f};
+                                         0.25f,  0.5f, 0.75f, 1.0f};
     ASSERT_EQ(alphas.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(alphas[i], expected[i]) << "frame " << i + 1;
     EXPECT_EQ(homeLoads, 1);
@@ -93,7 +93,8 @@ TEST_F(PreloaderTest, WithoutAFadeGroupTheHomeScreenStillLoads) {
     w.addScene(0, "Preloader", [](engine::World& world) { world.createObject("Preloader").add<Proloder>(); });
     w.loadScene(0);
     EXPECT_EQ(framesUntilHome(0.25f), 12);
-    EXPECT_TRUE(log.hasError("The preloader found no fade group in the scene; it loads the home screen without a fade."));
+    EXPECT_TRUE(
+        log.hasError("The preloader found no fade group in the scene; it loads the home screen without a fade."));
 }
 
 }  // namespace

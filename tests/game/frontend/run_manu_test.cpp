@@ -15,7 +15,8 @@ protected:
     MenuActionsTest() {
         ManuContoller::intertialAdsCounter = 0;
         for (int index : {1, 2})
-            w.addScene(index, "Scene" + std::to_string(index), [this, index](engine::World&) { loaded.push_back(index); });
+            w.addScene(index, "Scene" + std::to_string(index),
+                       [this, index](engine::World&) { loaded.push_back(index); });
         engine::Object& o = w.createObject("Menu");
         o.setKeepAlive();
         menu = &o.add<ManuContoller>();

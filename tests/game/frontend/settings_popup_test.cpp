@@ -117,7 +117,7 @@ TEST_F(SettingsPopupTest, TheButtonsOpenTheLinksOfTheSettingsAndTheLeaderboard) 
     p.btnRateUs->click();
     p.btnLeaderBoard->click();
     EXPECT_EQ(device.openedUrls, (std::vector<std::string>{"https://facebook.test/maker", "https://youtube.test/@maker",
-                                                          "https://store.test/store/apps/details?id=com.maker.game"}));
+                                                           "https://store.test/store/apps/details?id=com.maker.game"}));
     EXPECT_EQ(games->leaderboardsShown, std::vector<std::string>{"CgkIaaaaaaaaEAIQAw"});
 }
 

@@ -40,10 +40,9 @@ struct FlasherTest : ::testing::Test {
         image.setColor(cI);
     }
     std::unique_ptr<ColorFlasher> make(float period) {
-        return std::make_unique<ColorFlasher>(&owner, std::vector<engine::WorldText*>{&worldText},
-                                              std::vector<engine::Text*>{&label, nullptr},
-                                              std::vector<engine::SpriteRenderer*>{&sprite, &sprite},
-                                              std::vector<engine::Image*>{&image}, period);
+        return std::make_unique<ColorFlasher>(
+            &owner, std::vector<engine::WorldText*>{&worldText}, std::vector<engine::Text*>{&label, nullptr},
+            std::vector<engine::SpriteRenderer*>{&sprite, &sprite}, std::vector<engine::Image*>{&image}, period);
     }
     std::vector<float> alphas() const {
         return {worldText.color().a, label.color().a, sprite.color().a, image.color().a};
@@ -65,7 +64,7 @@ TEST_F(FlasherTest, AlphaFadesOutAtHalfPeriodAndBackAtThePeriod) {
     frames(2);  // 0.5 s
     for (float a : alphas()) EXPECT_NEAR(a, 0.0f, 1e-6f);
     EXPECT_EQ(label.color().r, cT.r);  // only the opacity moves
-    frames(2);  // 1 s: the lap ends on the recorded values
+    frames(2);                         // 1 s: the lap ends on the recorded values
     const std::vector<float> recorded{cTM.a, cT.a, cS.a, cI.a};
     const std::vector<float> now = alphas();
     for (size_t i = 0; i < now.size(); ++i) EXPECT_NEAR(now[i], recorded[i], 1e-6f);
@@ -125,7 +124,8 @@ TEST(CoinProcAnim, JumpedCopiesFlyTheirArcAndAreDestroyedAtTheEndOfTheirLifetime
         o.transform().setLocalScale({2.0f, 2.0f, 2.0f});
         return o;
     });
-    w.registerTemplate("BigCoin", [](engine::World& world) -> engine::Object& { return world.createObject("BigCoin"); });
+    w.registerTemplate("BigCoin",
+                       [](engine::World& world) -> engine::Object& { return world.createObject("BigCoin"); });
     engine::Object& burst = w.createObject("Burst");
     auto& anim = burst.add<Zemko::CoinProcAnim>();
     anim.coinPrefab = {w.findTemplate("Coin"), w.findTemplate("BigCoin")};

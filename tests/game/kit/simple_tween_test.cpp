@@ -30,8 +30,9 @@ protected:
     }
     // Reports values as "v=<value>" and completions as "done".
     Tween& logged(Tween& t) {
-        return t.SetOnUpdate([this](float v) { log.push_back("v=" + std::to_string(v)); })
-            .AddCompleteCallBack([this] { log.push_back("done"); });
+        return t.SetOnUpdate([this](float v) { log.push_back("v=" + std::to_string(v)); }).AddCompleteCallBack([this] {
+            log.push_back("done");
+        });
     }
 
     SimpleTween driver;
@@ -151,9 +152,10 @@ TEST_F(SimpleTweenTest, OwnerCancelSkipsTweensItsCallbacksStart) {
 
 TEST_F(SimpleTweenTest, OutOfRangeEaseRunsLinearAndARebuiltSlotStartsLinear) {
     std::vector<float> seen;
-    Tween& t = SimpleTween::Value(&owner, 0.0f, 4.0f, 1.0f)
-                   .SetEase(static_cast<EaseAnim>(31))
-                   .SetOnUpdate([&](float x) { seen.push_back(x); });
+    Tween& t =
+        SimpleTween::Value(&owner, 0.0f, 4.0f, 1.0f).SetEase(static_cast<EaseAnim>(31)).SetOnUpdate([&](float x) {
+            seen.push_back(x);
+        });
     EXPECT_EQ(static_cast<int>(t.easeAnim()), 31);  // recorded as given
     frames(1, 0.25f);
     EXPECT_FLOAT_EQ(seen.back(), 1.0f);
@@ -185,12 +187,10 @@ TEST_F(SimpleTweenTest, VectorTweenEasesEveryAxisAndEndsExactly) {
 // updated in the same frame, an appended entry waits for the next one.
 TEST_F(SimpleTweenTest, TweensStartedByCallbacksJoinAsThePoolWalkFindsThem) {
     std::vector<float> seen;
-    auto start = [&] {
-        SimpleTween::Value(&other, 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float x) { seen.push_back(x); });
-    };
+    auto start = [&] { SimpleTween::Value(&other, 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float x) { seen.push_back(x); }); };
 
     SimpleTween::Value(&owner, 0.0f, 1.0f, 0.2f).AddCompleteCallBack(start);  // entry 0
-    SimpleTween::Value(&owner, 0.0f, 1.0f, 0.0f);                              // entry 1, free after a frame
+    SimpleTween::Value(&owner, 0.0f, 1.0f, 0.0f);                             // entry 1, free after a frame
     frames(1, 0.1f);
     frames(1, 0.1f);  // entry 0 ends; its callback takes entry 1 ...
     ASSERT_EQ(SimpleTween::tweenObjects.size(), 2u);

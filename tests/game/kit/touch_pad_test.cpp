@@ -58,9 +58,12 @@ struct Sequence {
 
 glm::vec2 spot(char where) {
     switch (where) {
-        case 'A': return {-2.0f, 0.0f};
-        case 'B': return {2.0f, 0.0f};
-        default: return {0.0f, 3.0f};
+        case 'A':
+            return {-2.0f, 0.0f};
+        case 'B':
+            return {2.0f, 0.0f};
+        default:
+            return {0.0f, 3.0f};
     }
 }
 
@@ -95,15 +98,36 @@ TEST(TouchPad, EventSequences) {
         for (const Act& a : seq.acts) {
             const glm::vec2 p = vrtest::TouchScene::screenOf(spot(a.where));
             switch (a.kind) {
-                case K::Press: s.press(spot(a.where)); break;
-                case K::Hold: s.frame(); break;
-                case K::Move: s.moveTo(spot(a.where)); break;
-                case K::Release: s.release(spot(a.where)); break;
-                case K::TouchBegin: in.touchBegin(3, p); s.frame(); break;
-                case K::TouchStay: s.frame(); break;
-                case K::TouchMove: in.touchMove(3, p); s.frame(); break;
-                case K::TouchEnd: in.touchEnd(3, p); s.frame(); break;
-                case K::Destroy: s.w.find(std::string(1, a.where))->destroy(); continue;
+                case K::Press:
+                    s.press(spot(a.where));
+                    break;
+                case K::Hold:
+                    s.frame();
+                    break;
+                case K::Move:
+                    s.moveTo(spot(a.where));
+                    break;
+                case K::Release:
+                    s.release(spot(a.where));
+                    break;
+                case K::TouchBegin:
+                    in.touchBegin(3, p);
+                    s.frame();
+                    break;
+                case K::TouchStay:
+                    s.frame();
+                    break;
+                case K::TouchMove:
+                    in.touchMove(3, p);
+                    s.frame();
+                    break;
+                case K::TouchEnd:
+                    in.touchEnd(3, p);
+                    s.frame();
+                    break;
+                case K::Destroy:
+                    s.w.find(std::string(1, a.where))->destroy();
+                    continue;
             }
             s.endFrame();
         }
@@ -145,9 +169,9 @@ TEST(TouchPad, EventArgsFollowTheTouch) {
     s.moveTo({2.0f, 2.5f});
     EXPECT_EQ(e.PriorAxe(), glm::vec2(0.0f, 1.0f));
     s.release({2.0f, 2.5f});
-    EXPECT_EQ(e.DragDirection(), glm::vec2(0.0f));  // the release did not move
+    EXPECT_EQ(e.DragDirection(), glm::vec2(0.0f));               // the release did not move
     EXPECT_EQ(e.LastDragDirection(), glm::vec2(0.0f, -144.0f));  // kept from the last move
-    EXPECT_EQ(s.pad->PointerID(), 10);  // until the next idle frame
+    EXPECT_EQ(s.pad->PointerID(), 10);                           // until the next idle frame
     s.frame();
     EXPECT_EQ(s.pad->PointerID(), -1);
     EXPECT_EQ(screen, (std::map<std::string, int>{{"down", 1}, {"drag", 2}, {"up", 1}}));
@@ -309,7 +333,9 @@ TEST(TouchPad, OnlyActiveEnabledTargetsOfTheColliderObjectHear) {
     engine::Object& o = a.object();
     o.add<TouchPadMessageTarget>().PointerDownEvent.add([&](TouchPadEventArgs&) { ++second; });
     // A target on a child object (without a collider of its own) is not searched.
-    s.w.createObject("Child", &o).add<TouchPadMessageTarget>().PointerDownEvent.add([&](TouchPadEventArgs&) { ++child; });
+    s.w.createObject("Child", &o).add<TouchPadMessageTarget>().PointerDownEvent.add([&](TouchPadEventArgs&) {
+        ++child;
+    });
     s.tap({0.0f, 0.0f});
     a.setEnabled(false);
     s.tap({0.0f, 0.0f});

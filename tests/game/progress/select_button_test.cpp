@@ -104,8 +104,8 @@ protected:
 };
 
 TEST_F(SelectButtonTest, FreshInstallLooks) {
-    const Look expected[] = {owned(),      affordable(),  affordable(),  tooDear(500),  tooDear(650),
-                             tooDear(800), tooDear(920),  tooDear(1000), tooDear(1200), tooDear(1500)};
+    const Look expected[] = {owned(),      affordable(), affordable(),  tooDear(500),  tooDear(650),
+                             tooDear(800), tooDear(920), tooDear(1000), tooDear(1200), tooDear(1500)};
     for (int id = 0; id < 10; ++id) {
         SCOPED_TRACE(id);
         engine::Log::clearCaptured();

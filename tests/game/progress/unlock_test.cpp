@@ -38,7 +38,9 @@ void writeFile(const fs::path& p, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::ptrdiff_t entriesIn(const fs::path& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+std::ptrdiff_t entriesIn(const fs::path& dir) {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+}
 
 std::int32_t le32(const Bytes& b, std::size_t at) {
     return static_cast<std::int32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 |
@@ -46,7 +48,8 @@ std::int32_t le32(const Bytes& b, std::size_t at) {
 }
 
 void putLe32(Bytes& b, std::size_t at, std::int32_t v) {
-    for (std::size_t k = 0; k < 4; ++k) b.at(at + k) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+    for (std::size_t k = 0; k < 4; ++k)
+        b.at(at + k) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
 }
 
 // The fields of a save file, read at their fixed offsets.
@@ -201,7 +204,8 @@ TEST_F(UnlockTest, BuyOrChoose) {
             const bool ownedBefore = std::find(k.owned.begin(), k.owned.end(), i) != k.owned.end();
             EXPECT_EQ(r.CheckIsCharacterAlreadyUnlocked(i), ownedBefore || (k.saved && i == k.index)) << i;
         }
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(r.GetPlayeraAvaterIndexPrice(i), pricesBefore[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(r.GetPlayeraAvaterIndexPrice(i), pricesBefore[static_cast<std::size_t>(i)]);
         ASSERT_EQ(fs::exists(file), k.saved);
         if (k.saved) {
             const auto disk = OnDisk::of(file);
@@ -269,8 +273,12 @@ TEST_F(UnlockTest, TheLatestComponentIsTheInstanceAndItsSaverOutlivesIt) {
 // A save file that is there but does not load is moved aside before anything is saved over it.
 class DamagedSaveTest : public UnlockTest {
 protected:
-    fs::path aside(int n) const { return n == 0 ? dir / "DataInfo.dat.bad" : dir / ("DataInfo.dat.bad-" + std::to_string(n)); }
-    std::string keptLine(int n) const { return "The save file could not be loaded; it is kept as " + aside(n).string() + "."; }
+    fs::path aside(int n) const {
+        return n == 0 ? dir / "DataInfo.dat.bad" : dir / ("DataInfo.dat.bad-" + std::to_string(n));
+    }
+    std::string keptLine(int n) const {
+        return "The save file could not be loaded; it is kept as " + aside(n).string() + ".";
+    }
 };
 
 TEST_F(DamagedSaveTest, TheDamagedFileIsKeptAndAFreshRecordSaved) {

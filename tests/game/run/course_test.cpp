@@ -56,9 +56,9 @@ TEST_F(CourseTest, SpeedScheduleExcludesBoundariesAndKeepsTheSpeedInItsHoles) {
     };
     constexpr float kSentinel = 9.75f;
     const Case cases[] = {
-        {0.125f, 1.0f}, {6.0f, kSentinel}, {6.125f, 1.3f},  {12.0f, kSentinel}, {19.875f, 1.9f},
-        {20.0f, kSentinel}, {20.125f, 2.1f}, {50.0f, kSentinel}, {52.0f, kSentinel}, {55.0f, 3.9f},
-        {65.0f, 6.5f},  {71.0f, 4.3f},  {119.875f, 6.1f}, {120.0f, kSentinel}, {130.0f, kSentinel},
+        {0.125f, 1.0f},     {6.0f, kSentinel}, {6.125f, 1.3f},     {12.0f, kSentinel},  {19.875f, 1.9f},
+        {20.0f, kSentinel}, {20.125f, 2.1f},   {50.0f, kSentinel}, {52.0f, kSentinel},  {55.0f, 3.9f},
+        {65.0f, 6.5f},      {71.0f, 4.3f},     {119.875f, 6.1f},   {120.0f, kSentinel}, {130.0f, kSentinel},
     };
     Obstical& course = makeCourse();
     step();

@@ -70,7 +70,7 @@ TEST_P(FlipTest, DeathOnTheLowerSideUnmirrorsInPlaceAndLaterTouchesDoNothing) {
     EXPECT_TRUE(gc.anim->getBool("IsDead"));
 
     tap();
-    EXPECT_TRUE(Obstical::tabToStart);  // a touch still sets it ...
+    EXPECT_TRUE(Obstical::tabToStart);               // a touch still sets it ...
     EXPECT_TRUE(Collectoranddestroyer::isGameOver);  // ... but the run stays over
     expectSide(holder, GameController::kLowerY, kUpperScale, "no flip after death");
 }

@@ -95,16 +95,17 @@ protected:
     // The runner template of one avatar: tagged "Player", a collider, the coin collector and the
     // animator on its first child.
     void addRunnerTemplate(int avatar) {
-        w.registerTemplate(GameController::kAvatarTemplate + std::to_string(avatar), [avatar](engine::World& world) -> engine::Object& {
-            engine::Object& root = world.createObject("Runner" + std::to_string(avatar));
-            root.setTag("Player");
-            root.add<engine::BoxCollider>(glm::vec2(0.4f, 0.4f));
-            root.add<engine::MovingBody>();
-            root.add<Player>();
-            engine::Object& body = world.createObject("Body", &root);
-            body.add<engine::Animator>().setController(runnerAnimations());
-            return root;
-        });
+        w.registerTemplate(GameController::kAvatarTemplate + std::to_string(avatar),
+                           [avatar](engine::World& world) -> engine::Object& {
+                               engine::Object& root = world.createObject("Runner" + std::to_string(avatar));
+                               root.setTag("Player");
+                               root.add<engine::BoxCollider>(glm::vec2(0.4f, 0.4f));
+                               root.add<engine::MovingBody>();
+                               root.add<Player>();
+                               engine::Object& body = world.createObject("Body", &root);
+                               body.add<engine::Animator>().setController(runnerAnimations());
+                               return root;
+                           });
     }
 
     engine::Text& label(const std::string& name, engine::Object* parent = nullptr) {

@@ -1,8 +1,8 @@
 // The scenery behaviours: clouds, drift, turning, the background choice.
 #include <gtest/gtest.h>
 
-#include "engine/core/world.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/run/BG_Change.h"
 #include "game/run/CloudSpawnner.h"

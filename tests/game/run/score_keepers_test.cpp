@@ -92,7 +92,7 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
     EXPECT_EQ(text(board->xpPontText), std::to_string(kStartCoins + 1));  // at once
     step();
     EXPECT_EQ(text(gc->coinsTxt), std::to_string(kStartCoins + 3));  // at the next update
-    EXPECT_EQ(savedCoins(), kStartCoins);  // running: nothing saved
+    EXPECT_EQ(savedCoins(), kStartCoins);                            // running: nothing saved
 
     gc->PlayerDied();
     step();

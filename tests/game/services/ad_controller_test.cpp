@@ -50,10 +50,10 @@ struct DoneCase {
     const char* name;
     enum Call { LoadInterstitial, ShowInterstitial, LoadRewarded, ShowRewarded } call;
     enum Setup { Nothing, Answered, StoredNotShowable, StoredShowable } setup;
-    Answer answer;                 // the load's answer (Answered) or the stored ad's (Stored*)
-    std::vector<bool> expected;    // the results, in order; empty: no call at all
-    const char* errorLine;         // expected error line, or null for none
-    bool doneBeforeError;          // loads: done(false) first; shows: the error line first
+    Answer answer;               // the load's answer (Answered) or the stored ad's (Stored*)
+    std::vector<bool> expected;  // the results, in order; empty: no call at all
+    const char* errorLine;       // expected error line, or null for none
+    bool doneBeforeError;        // loads: done(false) first; shows: the error line first
 };
 
 void PrintTo(const DoneCase& c, std::ostream* os) { *os << c.name; }
@@ -86,10 +86,18 @@ TEST_P(DoneTable, ReportsAsTheTableSays) {
             ads->queueRewarded(c.answer);
     }
     switch (c.call) {
-        case DoneCase::LoadInterstitial: ctl.LoadIntustialAd(recorder()); break;
-        case DoneCase::ShowInterstitial: ctl.ShowIntustialAd(recorder()); break;
-        case DoneCase::LoadRewarded: ctl.LoadRewardedAd(recorder()); break;
-        case DoneCase::ShowRewarded: ctl.ShowRewardedAd(recorder()); break;
+        case DoneCase::LoadInterstitial:
+            ctl.LoadIntustialAd(recorder());
+            break;
+        case DoneCase::ShowInterstitial:
+            ctl.ShowIntustialAd(recorder());
+            break;
+        case DoneCase::LoadRewarded:
+            ctl.LoadRewardedAd(recorder());
+            break;
+        case DoneCase::ShowRewarded:
+            ctl.ShowRewardedAd(recorder());
+            break;
     }
     frames(3);
 
@@ -116,37 +124,111 @@ const std::string kRewardedFailed = "Rewarded ad failed to load an ad with error
 
 INSTANTIATE_TEST_SUITE_P(
     AllFourCalls, DoneTable,
-    ::testing::Values(
-        DoneCase{"LoadInterstitialShown", DoneCase::LoadInterstitial, DoneCase::Answered, ScriptedAdClient::loaded(),
-                 {true}, nullptr, false},
-        DoneCase{"LoadInterstitialFailed", DoneCase::LoadInterstitial, DoneCase::Answered, ScriptedAdClient::failed(),
-                 {false}, kInterstitialFailed.c_str(), true},
-        DoneCase{"LoadInterstitialEmpty", DoneCase::LoadInterstitial, DoneCase::Answered, ScriptedAdClient::empty(),
-                 {false}, "Unexpected error: Interstitial load event fired with null ad and null error.", true},
-        DoneCase{"LoadInterstitialCannotShow", DoneCase::LoadInterstitial, DoneCase::Answered,
-                 ScriptedAdClient::loaded(false), {}, nullptr, false},
-        DoneCase{"ShowInterstitialNothingStored", DoneCase::ShowInterstitial, DoneCase::Nothing, {}, {false},
-                 "Interstitial ad is not ready yet.", false},
-        DoneCase{"ShowInterstitialCannotShow", DoneCase::ShowInterstitial, DoneCase::StoredNotShowable,
-                 ScriptedAdClient::loaded(), {false}, "Interstitial ad is not ready yet.", false},
-        DoneCase{"ShowInterstitialShown", DoneCase::ShowInterstitial, DoneCase::StoredShowable,
-                 ScriptedAdClient::loaded(), {true}, nullptr, false},
-        DoneCase{"LoadRewardedEarned", DoneCase::LoadRewarded, DoneCase::Answered, ScriptedAdClient::loaded(), {true},
-                 nullptr, false},
-        DoneCase{"LoadRewardedClosedEarly", DoneCase::LoadRewarded, DoneCase::Answered, ScriptedAdClient::closedEarly(),
-                 {}, nullptr, false},
-        DoneCase{"LoadRewardedFailed", DoneCase::LoadRewarded, DoneCase::Answered, ScriptedAdClient::failed(), {false},
-                 kRewardedFailed.c_str(), true},
-        DoneCase{"LoadRewardedEmpty", DoneCase::LoadRewarded, DoneCase::Answered, ScriptedAdClient::empty(), {false},
-                 "Unexpected error: Rewarded load event fired with null ad and null error.", true},
-        DoneCase{"ShowRewardedNothingStored", DoneCase::ShowRewarded, DoneCase::Nothing, {}, {false},
-                 "Rewarded ad is not ready yet.", false},
-        DoneCase{"ShowRewardedCannotShow", DoneCase::ShowRewarded, DoneCase::StoredNotShowable,
-                 ScriptedAdClient::loaded(), {false}, "Rewarded ad is not ready yet.", false},
-        DoneCase{"ShowRewardedEarned", DoneCase::ShowRewarded, DoneCase::StoredShowable, ScriptedAdClient::loaded(),
-                 {true}, nullptr, false},
-        DoneCase{"ShowRewardedClosedEarly", DoneCase::ShowRewarded, DoneCase::StoredShowable,
-                 ScriptedAdClient::closedEarly(), {}, nullptr, false}),
+    ::testing::Values(DoneCase{"LoadInterstitialShown",
+                               DoneCase::LoadInterstitial,
+                               DoneCase::Answered,
+                               ScriptedAdClient::loaded(),
+                               {true},
+                               nullptr,
+                               false},
+                      DoneCase{"LoadInterstitialFailed",
+                               DoneCase::LoadInterstitial,
+                               DoneCase::Answered,
+                               ScriptedAdClient::failed(),
+                               {false},
+                               kInterstitialFailed.c_str(),
+                               true},
+                      DoneCase{"LoadInterstitialEmpty",
+                               DoneCase::LoadInterstitial,
+                               DoneCase::Answered,
+                               ScriptedAdClient::empty(),
+                               {false},
+                               "Unexpected error: Interstitial load event fired with null ad and null error.",
+                               true},
+                      DoneCase{"LoadInterstitialCannotShow",
+                               DoneCase::LoadInterstitial,
+                               DoneCase::Answered,
+                               ScriptedAdClient::loaded(false),
+                               {},
+                               nullptr,
+                               false},
+                      DoneCase{"ShowInterstitialNothingStored",
+                               DoneCase::ShowInterstitial,
+                               DoneCase::Nothing,
+                               {},
+                               {false},
+                               "Interstitial ad is not ready yet.",
+                               false},
+                      DoneCase{"ShowInterstitialCannotShow",
+                               DoneCase::ShowInterstitial,
+                               DoneCase::StoredNotShowable,
+                               ScriptedAdClient::loaded(),
+                               {false},
+                               "Interstitial ad is not ready yet.",
+                               false},
+                      DoneCase{"ShowInterstitialShown",
+                               DoneCase::ShowInterstitial,
+                               DoneCase::StoredShowable,
+                               ScriptedAdClient::loaded(),
+                               {true},
+                               nullptr,
+                               false},
+                      DoneCase{"LoadRewardedEarned",
+                               DoneCase::LoadRewarded,
+                               DoneCase::Answered,
+                               ScriptedAdClient::loaded(),
+                               {true},
+                               nullptr,
+                               false},
+                      DoneCase{"LoadRewardedClosedEarly",
+                               DoneCase::LoadRewarded,
+                               DoneCase::Answered,
+                               ScriptedAdClient::closedEarly(),
+                               {},
+                               nullptr,
+                               false},
+                      DoneCase{"LoadRewardedFailed",
+                               DoneCase::LoadRewarded,
+                               DoneCase::Answered,
+                               ScriptedAdClient::failed(),
+                               {false},
+                               kRewardedFailed.c_str(),
+                               true},
+                      DoneCase{"LoadRewardedEmpty",
+                               DoneCase::LoadRewarded,
+                               DoneCase::Answered,
+                               ScriptedAdClient::empty(),
+                               {false},
+                               "Unexpected error: Rewarded load event fired with null ad and null error.",
+                               true},
+                      DoneCase{"ShowRewardedNothingStored",
+                               DoneCase::ShowRewarded,
+                               DoneCase::Nothing,
+                               {},
+                               {false},
+                               "Rewarded ad is not ready yet.",
+                               false},
+                      DoneCase{"ShowRewardedCannotShow",
+                               DoneCase::ShowRewarded,
+                               DoneCase::StoredNotShowable,
+                               ScriptedAdClient::loaded(),
+                               {false},
+                               "Rewarded ad is not ready yet.",
+                               false},
+                      DoneCase{"ShowRewardedEarned",
+                               DoneCase::ShowRewarded,
+                               DoneCase::StoredShowable,
+                               ScriptedAdClient::loaded(),
+                               {true},
+                               nullptr,
+                               false},
+                      DoneCase{"ShowRewardedClosedEarly",
+                               DoneCase::ShowRewarded,
+                               DoneCase::StoredShowable,
+                               ScriptedAdClient::closedEarly(),
+                               {},
+                               nullptr,
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdControllerTest, LoadedAdsAreStoredShownAndLoggedInOrder) {
@@ -158,7 +240,8 @@ TEST_F(AdControllerTest, LoadedAdsAreStoredShownAndLoggedInOrder) {
     ASSERT_NE(ctl.interstitialAd(), nullptr);
     EXPECT_EQ(ads->ledger().interstitialShows, 1);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_GT(calls[0].linesBefore, static_cast<size_t>(at("Interstitial ad loaded with response : ResponseId: scripted")));
+    EXPECT_GT(calls[0].linesBefore,
+              static_cast<size_t>(at("Interstitial ad loaded with response : ResponseId: scripted")));
 
     // A second load first destroys the stored one.
     ads->queueInterstitial(ScriptedAdClient::loaded());
@@ -258,7 +341,8 @@ TEST_F(AdControllerTest, EventHandlersOnlyWriteTheirLines) {
         {LogLevel::Info, "Interstitial ad was clicked."},
         {LogLevel::Info, "Interstitial ad full screen content opened."},
         {LogLevel::Info, "Interstitial ad full screen content closed."},
-        {LogLevel::Error, "Interstitial ad failed to open full screen content with error : Code: 1, Domain: d, Message: m"},
+        {LogLevel::Error,
+         "Interstitial ad failed to open full screen content with error : Code: 1, Domain: d, Message: m"},
     };
     ASSERT_EQ(log.lines().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -284,9 +368,8 @@ TEST_F(AdControllerTest, InstanceIsTheFirstLiveController) {
 // Home screen and game play each carry a controller; scenes are loaded back and forth.
 TEST_F(AdControllerTest, OneBannerAfterAnyNumberOfSceneLoads) {
     for (int scene : {1, 2})
-        world.addScene(scene, "Scene" + std::to_string(scene), [](engine::World& w) {
-            w.createObject("AdMob").add<GoogleAdMobController>();
-        });
+        world.addScene(scene, "Scene" + std::to_string(scene),
+                       [](engine::World& w) { w.createObject("AdMob").add<GoogleAdMobController>(); });
     for (int i = 0; i < 6; ++i) {
         world.loadScene(1 + i % 2);
         frames(3);

@@ -19,7 +19,8 @@ size_t errorCount(const engine::LogCapture& log) {
 
 TEST(ServiceSettings, TheShippedFileIsCleanAndComplete) {
     engine::LogCapture log;
-    const ServiceSettings s = services::loadServiceSettings(std::string(VR_SOURCE_DIR) + "/assets/settings/services.ini");
+    const ServiceSettings s =
+        services::loadServiceSettings(std::string(VR_SOURCE_DIR) + "/assets/settings/services.ini");
     EXPECT_EQ(errorCount(log), 0u);
     for (const std::string* id : {&s.ads.banner, &s.ads.interstitial, &s.ads.rewarded})
         EXPECT_TRUE(services::isAdUnitId(*id)) << *id;
@@ -115,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ServiceSettings, AMissingFileGivesTheBuiltInValues) {
     engine::LogCapture log;
     const ServiceSettings s = services::loadServiceSettings("/nonexistent/services.ini");
-    EXPECT_TRUE(log.hasError("Cannot read the services settings /nonexistent/services.ini; the built-in settings are used."));
+    EXPECT_TRUE(
+        log.hasError("Cannot read the services settings /nonexistent/services.ini; the built-in settings are used."));
     EXPECT_TRUE(s.ads.interstitial.empty());
     EXPECT_TRUE(s.playService.leaderboard_vantor_run.empty());
 }
