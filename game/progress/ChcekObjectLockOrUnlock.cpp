@@ -1,7 +1,6 @@
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
 engine::Ref<ChcekObjectLockOrUnlock> ChcekObjectLockOrUnlock::instance;
@@ -22,19 +22,6 @@ constexpr int kLastRunner = GameData::kPriceCount - 1;
 constexpr int kMaxKeptFiles = 1000;
 
 std::string errnoText() { return std::generic_category().message(errno); }
-
-// rename() that fails with EEXIST instead of replacing `to`. Where the file system cannot do that
-// in one step, a look first is enough: nothing else renames files in this folder.
-bool renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
 
 // A save file that is there but could not be loaded would be lost to the next save. It is moved
 // aside as "DataInfo.dat.bad" (".bad-1", ".bad-2" ... when taken; an earlier one is never
@@ -49,23 +36,16 @@ bool keepDamagedSaveFile() {
             engine::Log::error("The save file that could not be loaded could not be kept aside: " + errnoText() + ".");
         return false;
     }
-    for (int n = 0; n < kMaxKeptFiles; ++n) {
-        const std::string aside = path + (n == 0 ? std::string(".bad") : ".bad-" + std::to_string(n));
-        if (renameWithoutReplacing(path, aside)) {
-            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dir >= 0) {
-                ::fsync(dir);
-                ::close(dir);
-            }
-            engine::Log::error("The save file could not be loaded; it is kept as " + aside + ".");
-            return true;
-        }
-        if (errno == EEXIST || errno == ENOTEMPTY) continue;
-        engine::Log::error("The save file that could not be loaded could not be kept aside: " + errnoText() + ".");
-        return false;
+    const std::string aside = engine::moveAside(path, kMaxKeptFiles);
+    if (!aside.empty()) {
+        engine::Log::error("The save file could not be loaded; it is kept as " + aside + ".");
+        return true;
     }
-    engine::Log::error("The save file that could not be loaded could not be kept aside: every name from " + path +
-                       ".bad to .bad-" + std::to_string(kMaxKeptFiles - 1) + " is taken.");
+    if (errno == EEXIST)
+        engine::Log::error("The save file that could not be loaded could not be kept aside: every name from " + path +
+                           ".bad to .bad-" + std::to_string(kMaxKeptFiles - 1) + " is taken.");
+    else
+        engine::Log::error("The save file that could not be loaded could not be kept aside: " + errnoText() + ".");
     return false;
 }
 

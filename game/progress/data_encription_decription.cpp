@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -56,30 +57,25 @@ struct LastWrite {
     bool valid = false;
     std::string path;
     std::vector<std::uint8_t> bytes;
-    int watch = -1;
+    engine::FileDescriptor watch;
     FileIdentity identity;
 
-    ~LastWrite() { forget(); }
     void forget() {
         valid = false;
-        if (watch >= 0) ::close(watch);
-        watch = -1;
+        watch.reset();
     }
     bool matches(const std::string& p, std::span<const std::uint8_t> b) const {
         if (!valid || p != path || !std::equal(b.begin(), b.end(), bytes.begin(), bytes.end())) return false;
         struct stat st;
-        return ::fstat(watch, &st) == 0 && st.st_nlink > 0 && FileIdentity::of(st) == identity;
+        return ::fstat(watch.get(), &st) == 0 && st.st_nlink > 0 && FileIdentity::of(st) == identity;
     }
-    void remember(const std::string& p, std::span<const std::uint8_t> b, int fd) {
+    void remember(const std::string& p, std::span<const std::uint8_t> b, engine::FileDescriptor fd) {
         forget();
         struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            if (fd >= 0) ::close(fd);
-            return;
-        }
+        if (!fd.valid() || ::fstat(fd.get(), &st) != 0) return;
         path = p;
         bytes.assign(b.begin(), b.end());
-        watch = fd;
+        watch = std::move(fd);
         identity = FileIdentity::of(st);
         valid = true;
     }
@@ -90,21 +86,19 @@ LastWrite& lastWrite() {
     return w;
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
+// The reason of the latest failed save, "" after a save that worked. A failure is logged with its
+// reason once; the same failure again is quiet (saves are retried every few seconds), another one
+// or the same after a success is logged again.
+std::string& saveFailure() {
+    static std::string reason;
+    return reason;
 }
 
-bool fsyncRetrying(int fd) {
-    int r;
-    do r = ::fsync(fd);
-    while (r != 0 && errno == EINTR);
-    return r == 0;
+void reportSaveFailure(const std::string& reason) {
+    if (reason == saveFailure()) return;
+    saveFailure() = reason;
+    engine::Log::error(kSaveFailed);
+    engine::Log::info("The save file could not be written (" + reason + "); the game keeps trying.");
 }
 
 // The record as the save file holds it.
@@ -126,22 +120,6 @@ void DataEncriptionDecription::SetPersistentDataPath(std::string folder) { persi
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
 
 std::string DataEncriptionDecription::SaveFilePath() { return savePath(); }
-
-DataEncriptionDecription::FileStream& DataEncriptionDecription::FileStream::operator=(FileStream&& o) noexcept {
-    if (this != &o) {
-        close();
-        fd = o.fd;
-        o.fd = -1;
-    }
-    return *this;
-}
-
-bool DataEncriptionDecription::FileStream::close() {
-    if (fd < 0) return true;
-    const int r = ::close(fd);  // never retried: the descriptor is gone either way
-    fd = -1;
-    return r == 0;
-}
 
 bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     const std::string path = savePath();
@@ -165,79 +143,51 @@ void DataEncriptionDecription::DataEncription(const GameData& data) {
         const auto bytes = serialize(bf, data.playerAvatarIndex, data.coins, data.checkCharacterAlreadyUnloacked,
                                      data.prizeOfPlayerAvatar);
         if (persistentDataPath().empty()) {
-            engine::Log::error(kSaveFailed);
+            reportSaveFailure("no persistent data folder is set");
             return;
         }
         const std::string path = savePath();
         if (lastWrite().matches(path, bytes)) return;
         lastWrite().forget();
-        int watch = -1;
-        if (!writeDurably(path, bytes, watch)) {
-            if (watch >= 0) ::close(watch);
-            engine::Log::error(kSaveFailed);
+        engine::WriteResult written = engine::replaceFileDurably(path, bytes, {.keepWatch = true});
+        if (!written.movedAside.empty())
+            engine::Log::info("Something in the way of the save at " + path + ".tmp is kept as " + written.movedAside +
+                              ".");
+        if (!written) {
+            reportSaveFailure(written.reason());
             return;
         }
-        lastWrite().remember(path, bytes, watch);
-    } catch (const std::exception&) {
-        file.close();
-        engine::Log::error(kSaveFailed);
+        saveFailure().clear();
+        lastWrite().remember(path, bytes, std::move(written.watch));
+    } catch (const std::exception& e) {
+        reportSaveFailure(e.what());
     }
-}
-
-// Temporary file beside the save file, every write checked, fsync, close, rename over the save file,
-// fsync of the folder. Until the rename the old file is untouched; on a failure before it the
-// temporary file is removed.
-// `watch` receives a path-only descriptor of the new file, for the next save's check.
-bool DataEncriptionDecription::writeDurably(const std::string& path, std::span<const std::uint8_t> bytes, int& watch) {
-    const std::string temp = path + ".tmp";
-    // Whatever a killed save left under the temporary name (or a link planted there) goes first, so
-    // the new file is always our own.
-    ::unlink(temp.c_str());
-    file.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file.fd < 0) return false;
-    const bool written = writeAll(file.fd, bytes) && fsyncRetrying(file.fd);
-    const bool closed = file.close();
-    if (written && closed) watch = ::open(temp.c_str(), O_PATH | O_CLOEXEC);
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const std::string& folder = persistentDataPath();
-    FileStream dir;
-    dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dir.fd >= 0 && fsyncRetrying(dir.fd);
-    return dir.close() && synced;
 }
 
 bool DataEncriptionDecription::DataDecription() {
     try {
         const std::string path = savePath();
-        std::vector<std::uint8_t> bytes;
-        bool readAll = false;
-        if (!persistentDataPath().empty()) {
-            file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            struct stat st;
-            // A file far larger than a save can be is refused without reading it.
-            if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::uint64_t>(st.st_size) <= engine::nrbf::kMaxStreamBytes) {
-                bytes.resize(static_cast<std::size_t>(st.st_size) + 1);  // one more, to see a file that grew
-                std::size_t got = 0;
-                for (;;) {
-                    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n < 0) break;
-                    got += static_cast<std::size_t>(n);
-                    if (n == 0 || got == bytes.size()) {
-                        readAll = true;
-                        break;
-                    }
-                }
-                bytes.resize(got);
-            }
-            file.close();
+        engine::FileReadResult file;
+        if (!persistentDataPath().empty()) file = engine::readRegularFile(path, engine::nrbf::kMaxStreamBytes);
+        if (persistentDataPath().empty() || !file) {
+            if (!persistentDataPath().empty() && file.failure == engine::ReadFailure::NotRegular)
+                engine::Log::info("The save file " + path + " is not a regular file; it is not read.");
+            engine::Log::info(kLoadFailed);
+            return false;
         }
-        const auto result = readAll ? engine::nrbf::read(bytes, kClassName, kMembers) : engine::nrbf::ReadResult{};
-        if (!readAll || !result.ok()) {
+        std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                                            file.bytes.size());
+        auto result = engine::nrbf::read(bytes, kClassName, kMembers);
+        if (result.error == engine::nrbf::Error::TrailingBytes) {
+            // A whole record followed by something else (an interrupted copy, an editor's newline):
+            // the record is the player's; what follows is not read.
+            const std::size_t end = result.offset;
+            result = engine::nrbf::read(bytes.first(end), kClassName, kMembers);
+            if (result.ok())
+                engine::Log::info("The save file " + path + " holds " + std::to_string(bytes.size() - end) +
+                                  " bytes after its record; they are ignored.");
+        }
+        if (!result.ok()) {
             engine::Log::info(kLoadFailed);
             return false;
         }
@@ -254,10 +204,14 @@ bool DataEncriptionDecription::DataDecription() {
         const auto& prices = std::get<std::vector<std::int32_t>>(m[3]);
         std::copy_n(prices.begin(), std::min<std::size_t>(prices.size(), GameData::kPriceCount),
                     record.prizeOfPlayerAvatar.begin());
+        if (record.playerAvatarIndex < 0 || record.playerAvatarIndex >= GameData::kPriceCount) {
+            engine::Log::info("The save file names runner " + std::to_string(record.playerAvatarIndex) +
+                              ", which is not one of the game's; runner 0 is chosen.");
+            record.playerAvatarIndex = 0;
+        }
         GameData::gameInfo = record;
         return true;
     } catch (const std::exception&) {
-        file.close();
         engine::Log::info(kLoadFailed);
         return false;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The saver of the saved game record: the save file "/DataInfo.dat" in the persistent data folder
 // holds the record as one 288-byte [MS-NRBF] stream (nothing in it is enciphered, whatever the names
-// say). Saves are atomic: a temporary file beside it, fsync, rename, fsync of the folder. A save of
-// the bytes this process last wrote, to a file that is still there, touches nothing on disk.
+// say). Saves go through the engine's durable file writer (the old file stays whole until the new one
+// is in place). A save of the bytes this process last wrote, to a file that is still there, touches
+// nothing on disk.
 #include <string>
 
 #include "engine/nrbf/nrbf.h"
@@ -23,29 +24,13 @@ public:
     // runner 0 owned, makes it current and saves it. False when a file was there (or the folder could
     // not be looked at) and could not be loaded: gameInfo is as it was.
     bool DataSaveOrLoad(GameData& data);
-    // Saves data; on failure logs "Exception is detected On Encription..." as an error and leaves the
-    // old file as it was.
+    // Saves data; on failure leaves the old file as it was and logs "Exception is detected On
+    // Encription..." as an error with the reason in the next line, once per distinct failure.
     void DataEncription(const GameData& data);
     // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
     // keeps gameInfo as it was and returns false.
     bool DataDecription();
 
 private:
-    // An open file, closed at the end of each operation.
-    class FileStream {
-    public:
-        FileStream() = default;
-        FileStream(const FileStream&) = delete;
-        FileStream& operator=(const FileStream&) = delete;
-        FileStream(FileStream&& o) noexcept : fd(o.fd) { o.fd = -1; }
-        FileStream& operator=(FileStream&& o) noexcept;
-        ~FileStream() { close(); }
-        bool close();  // false when closing reported an error
-        int fd = -1;
-    };
-
-    bool writeDurably(const std::string& path, std::span<const std::uint8_t> bytes, int& watch);
-
     engine::nrbf::Writer bf;  // the formatter; its buffer is reused by every save
-    FileStream file;          // the stream of the latest save or load
 };
