@@ -1,16 +1,19 @@
 #include "game/content/demo_scene.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/render/material.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "game/stage/FrameCycle.h"
+#include "game/stage/InvertedImage.h"
+#include "game/stage/SizePulse.h"
+#include "game/stage/SpinAboutY.h"
+#include "game/stage/WorldDrift.h"
 
 namespace content {
 namespace {
@@ -24,85 +27,6 @@ constexpr Color kPinkDeep{0xA8 / 255.0f, 0x32 / 255.0f, 0x6A / 255.0f, 1.0f};
 constexpr Color kSky{0x4F / 255.0f, 0xB4 / 255.0f, 0xF2 / 255.0f, 1.0f};
 constexpr float kTrackTop = -1.0f;  // world y of the track's top face
 constexpr float kTrackThickness = 0.84f;
-
-// Turns about y: a flat sprite squashes to a line and comes back mirrored.
-class Spin : public engine::Behaviour {
-public:
-    explicit Spin(float degreesPerSecond) : speed_(degreesPerSecond) {}
-
-protected:
-    void update() override {
-        glm::vec3 e = transform().localEulerAngles();
-        e.y = std::fmod(e.y + speed_ * time().deltaTime, 360.0f);
-        transform().setLocalEulerAngles(e);
-    }
-
-private:
-    float speed_;
-};
-
-// Shows a list of sprites in turn.
-class Frames : public engine::Behaviour {
-public:
-    Frames(std::vector<std::string> sprites, float fps) : sprites_(std::move(sprites)), fps_(fps) {}
-
-protected:
-    void update() override {
-        t_ += time().deltaTime;
-        const size_t i = static_cast<size_t>(t_ * fps_) % sprites_.size();
-        if (auto* r = object().get<engine::SpriteRenderer>()) r->setSprite(sprites_[i]);
-    }
-
-private:
-    std::vector<std::string> sprites_;
-    float fps_;
-    float t_ = 0.0f;
-};
-
-// Moves along x and comes back in from the left once it has left on the right.
-class Drift : public engine::Behaviour {
-public:
-    explicit Drift(float speed) : speed_(speed) {}
-
-protected:
-    void update() override {
-        glm::vec3 p = transform().localPosition();
-        p.x += speed_ * time().deltaTime;
-        if (p.x > 8.5f) p.x -= 17.0f;
-        transform().setLocalPosition(p);
-    }
-
-private:
-    float speed_;
-};
-
-// Grows and shrinks a UI rectangle between two sizes (its children keep theirs).
-class Pulse : public engine::Behaviour {
-public:
-    Pulse(glm::vec2 low, glm::vec2 high, float period) : low_(low), high_(high), period_(period) {}
-
-protected:
-    void update() override {
-        t_ += time().deltaTime;
-        const float k = 0.5f - 0.5f * std::cos(t_ * 6.2831853f / period_);
-        if (auto* r = object().get<engine::UIRect>()) r->setSize(low_ + (high_ - low_) * k);
-    }
-
-private:
-    glm::vec2 low_, high_;
-    float period_;
-    float t_ = 0.0f;
-};
-
-// Draws only outside the mask it sits in.
-class InvertedImage : public engine::Image {
-public:
-    engine::MaterialRef materialForRendering() const override {
-        auto m = std::make_shared<engine::Material>(*Image::materialForRendering());
-        m->setInt("_StencilComp", 6);
-        return m;
-    }
-};
 
 Object& sprite(World& w, const std::string& name, const std::string& sprite, glm::vec3 pos, int order,
                glm::vec3 scale = {1, 1, 1}) {
@@ -177,23 +101,23 @@ void build(World& w) {
 
     // The world: meadow, clouds, the track with both faces in use, spikes, runners, coins.
     sprite(w, "Background", "run/background_0", {0, 0, 5}, -100);
-    sprite(w, "Cloud A", "run/cloud_0", {-4.2f, 2.3f, 4}, -50).add<Drift>(0.25f);
-    sprite(w, "Cloud B", "run/cloud_1", {3.4f, 2.85f, 4}, -50).add<Drift>(0.4f);
+    sprite(w, "Cloud A", "run/cloud_0", {-4.2f, 2.3f, 4}, -50).add<WorldDrift>(0.25f);
+    sprite(w, "Cloud B", "run/cloud_1", {3.4f, 2.85f, 4}, -50).add<WorldDrift>(0.4f);
     for (int i = 0; i < 6; ++i) sprite(w, "Track", "run/track_segment", {-7.68f + 2.56f * float(i), kTrackTop, 0}, 0);
     sprite(w, "Spike", "run/spike", {1.6f, kTrackTop, 0}, 1);
     sprite(w, "Spike Under", "run/spike", {-3.4f, kTrackTop - kTrackThickness, 0}, 1, {1, -1, 1});
 
-    sprite(w, "Runner", "run/runner_3_walk_0", {-4.6f, kTrackTop, 0}, 2).add<Frames>(walkFrames(3), 10.0f);
+    sprite(w, "Runner", "run/runner_3_walk_0", {-4.6f, kTrackTop, 0}, 2).add<FrameCycle>(walkFrames(3), 10.0f);
     sprite(w, "Runner Under", "run/runner_1_walk_0", {-1.6f, kTrackTop - kTrackThickness, 0}, 2, {1, -1, 1})
-        .add<Frames>(walkFrames(1), 10.0f);
+        .add<FrameCycle>(walkFrames(1), 10.0f);
     // The same runner, mirrored, on the right: it faces left.
     sprite(w, "Runner Mirrored", "run/runner_3_walk_0", {4.6f, kTrackTop, 0}, 2, {-1, 1, 1})
-        .add<Frames>(walkFrames(3), 10.0f);
+        .add<FrameCycle>(walkFrames(3), 10.0f);
 
-    sprite(w, "Big Coin", "run/coin", {0, 1.0f, 0}, 3, {2, 2, 1}).add<Spin>(90.0f);
+    sprite(w, "Big Coin", "run/coin", {0, 1.0f, 0}, 3, {2, 2, 1}).add<SpinAboutY>(90.0f);
     for (int i = 0; i < 3; ++i)
         sprite(w, "Coin", "run/coin", {2.6f + 0.6f * float(i), kTrackTop + 0.45f, 0}, 3)
-            .add<Spin>(180.0f + 40.0f * float(i));
+            .add<SpinAboutY>(180.0f + 40.0f * float(i));
     Object& caption = w.createObject("Coin Caption");
     caption.transform().setPosition({0, 0.15f, 0});
     auto& wt = caption.add<engine::WorldText>();
@@ -225,7 +149,7 @@ void build(World& w) {
     engine::Image& hole =
         uiImage(w, "Reveal Hole", maskHolder, "transition/reveal_mask", {0.5f, 0.5f}, {0, 0}, {170, 170});
     hole.object().add<engine::Mask>().setShowMaskGraphic(false);
-    hole.object().add<Pulse>(glm::vec2(94), glm::vec2(170), 4.0f);
+    hole.object().add<SizePulse>(glm::vec2(94), glm::vec2(170), 4.0f);
     {
         Object& o = uiObject(w, "Reveal Cover", hole.object(), {0.5f, 0.5f}, {0, 0}, {300, 220});
         auto& cover = o.add<InvertedImage>();

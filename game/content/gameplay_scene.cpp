@@ -1,6 +1,5 @@
 #include "game/content/gameplay_scene.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,12 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderers.h"
-#include "engine/tween/transform_tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/selectable.h"
 #include "game/content/content.h"
-#include "game/content/popup_templates.h"
+#include "game/content/look.h"
 #include "game/content/run_templates.h"
 #include "game/frontend/ManuContoller.h"
 #include "game/frontend/SceneTranstion.h"
@@ -29,8 +27,13 @@
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
+#include "game/run/RunSounds.h"
 #include "game/run/Score.h"
+#include "game/run/SkyFollow.h"
+#include "game/run/TrackStrip.h"
 #include "game/services/GoogleAdMobController.h"
+#include "game/stage/FollowCamera.h"
+#include "game/stage/PanelPop.h"
 
 namespace content {
 namespace {
@@ -53,162 +56,6 @@ constexpr int kTrackTiles = 12;       // enough for screens up to 4:1
 constexpr float kCloudMargin = 1.8f;  // beyond the view's edges: half the widest cloud and a little
 // Above the coins on the top and below the heads-up display.
 constexpr float kCloudHeights[run::kCloudKinds] = {1.42f, 1.68f, 1.45f};
-
-// Half the width of what the camera sees on a screen.
-float halfViewWidth(const Camera& camera, const engine::Screen& screen) {
-    const glm::vec2 s = screen.size();
-    return camera.orthographicSize() * s.x / s.y;
-}
-
-// The behaviours below read the screen every frame: they keep the render system's, which lives
-// as long as the world.
-class ViewReader : public engine::Behaviour {
-public:
-    Ref<Camera> camera;
-
-protected:
-    void awake() override { screen_ = &engine::RenderSystem::of(world()).screen(); }
-    float halfView(const Camera& c) const { return halfViewWidth(c, *screen_); }
-
-private:
-    const engine::Screen* screen_ = nullptr;
-};
-
-// Keeps its object level with the camera: at a fixed distance from the camera's x, or from the
-// left edge of the view. Made after the course, so it runs after the camera's move in a frame.
-class FollowCamera : public ViewReader {
-public:
-    float offset = 0.0f;
-    bool fromLeftEdge = false;
-
-protected:
-    void start() override { follow(); }
-    void update() override { follow(); }
-
-private:
-    void follow() {
-        const Camera* c = camera.get();
-        if (!c) return;
-        const float x = c->transform().position().x + offset - (fromLeftEdge ? halfView(*c) : 0.0f);
-        if (transform().position().x != x) transform().setPositionX(x);
-    }
-};
-
-// The track: pictures side by side on whole multiples of their width, moved ahead as the view
-// passes, so the track runs on without a seam under every segment, the overlap of the first two
-// and the gap that recycling opens before the first.
-class TrackStrip : public ViewReader {
-public:
-    std::vector<Ref<Object>> tiles;
-
-protected:
-    void start() override { place(); }
-    void update() override { place(); }
-
-private:
-    void place() {
-        const Camera* c = camera.get();
-        if (!c) return;
-        const float left = c->transform().position().x - halfView(*c);
-        const long first = long(std::floor(left / run::kTrackTileWidth)) - 1;
-        if (first == placed_) return;
-        placed_ = first;
-        for (size_t i = 0; i < tiles.size(); ++i)
-            if (Object* t = tiles[i].get()) t->transform().setPositionX(float(first + long(i)) * run::kTrackTileWidth);
-    }
-    long placed_ = -1000000;
-};
-
-// Keeps the clouds in the sky: the spawners wait just past the right edge of the view, the clouds
-// they launched keep pace with the camera (so they drift slowly across the screen whatever the
-// course's speed), and a cloud that has drifted out on the left is hidden, so its spawner sends it
-// again.
-class SkyFollow : public ViewReader {
-public:
-    std::vector<Ref<CloudSpawnner>> spawners;
-
-protected:
-    void start() override { last_ = cameraX(); }
-    void update() override {
-        const Camera* c = camera.get();
-        if (!c) return;
-        const float x = cameraX();
-        const float dx = x - last_;
-        last_ = x;
-        const float half = halfView(*c);
-        for (const auto& ref : spawners) {
-            CloudSpawnner* s = ref.get();
-            if (!s) continue;
-            if (s->transform().position().x != x + half + kCloudMargin)
-                s->transform().setPositionX(x + half + kCloudMargin);
-            for (const auto& cloudRef : s->clouds) {
-                Object* cloud = cloudRef.get();
-                if (!cloud || !cloud->activeSelf()) continue;
-                engine::Transform& t = cloud->transform();
-                const float cx = t.position().x + dx;
-                if (cx < x - half - kCloudMargin)
-                    cloud->setActive(false);
-                else if (dx != 0.0f)
-                    t.setPositionX(cx);
-            }
-        }
-    }
-
-private:
-    float cameraX() const { return camera ? camera->transform().position().x : 0.0f; }
-    float last_ = 0.0f;
-};
-
-// The run's effects through the sound manager: a coin when the purse grows, the spike hit when
-// the run ends. The manager of the preloader may not list them: they are added to it by name.
-class RunSounds : public engine::Behaviour {
-public:
-    Ref<GameController> controller;
-
-protected:
-    void start() override {
-        if (const GameController* gc = controller.get()) coins_ = gc->coinCount;
-    }
-    void update() override {
-        if (const GameController* gc = controller.get()) {
-            if (gc->coinCount > coins_) play("coin");
-            coins_ = gc->coinCount;
-        }
-        if (Collectoranddestroyer::isGameOver && !over_) play("death");
-        over_ = Collectoranddestroyer::isGameOver;
-    }
-
-private:
-    void play(const char* clip) {
-        SoundManager* s = SoundManager::instance.get();
-        if (!s) return;
-        int index = -1;
-        for (size_t i = 0; i < s->soundSFXClips.size(); ++i)
-            if (s->soundSFXClips[i].name == clip) index = int(i);
-        if (index < 0) {
-            index = int(s->soundSFXClips.size());
-            s->soundSFXClips.push_back(engine::AudioClip{clip});
-        }
-        // Auto-loaded: plays when sound is on and writes nothing.
-        s->CheckSoundOnOff(index, prefs().getInt("IsSoundOn"), true);
-    }
-    int coins_ = 0;
-    bool over_ = false;
-};
-
-// The game-over panel pops in when it is shown.
-class PanelPop : public engine::Behaviour {
-public:
-    Ref<Object> panel;
-
-protected:
-    void onEnable() override {
-        Object* p = panel.get();
-        if (!p) return;
-        p->transform().setLocalScale(glm::vec3(0.6f, 0.6f, 1.0f));
-        engine::TransformTweens::of(world()).scaleTo(p->transform(), glm::vec3(1.0f), 0.3f, engine::Ease::OutBack);
-    }
-};
 
 engine::SpriteRenderer& sprite(Object& o, const std::string& name, int order) {
     auto& r = o.add<engine::SpriteRenderer>();
@@ -385,6 +232,7 @@ void build(World& w) {
     // Three spawners at different heights, one cloud each, the first at once and the others later.
     auto& follow = w.createObject("Sky").add<SkyFollow>();
     follow.camera = &camera;
+    follow.margin = kCloudMargin;
     const float firsts[run::kCloudKinds] = {0.2f, 9.0f, 21.0f};
     for (int i = 0; i < run::kCloudKinds; ++i) {
         Object& o = w.createObject("CloudSpawner");

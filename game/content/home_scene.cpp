@@ -1,25 +1,27 @@
 #include "game/content/home_scene.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
-#include "engine/prefs/pref_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/selectable.h"
 #include "game/content/content.h"
+#include "game/content/look.h"
 #include "game/content/popup_templates.h"
 #include "game/frontend/ApplicationPopupManager.h"
 #include "game/frontend/BackKey.h"
+#include "game/frontend/ChosenRunnerShowcase.h"
 #include "game/frontend/FooterHandler.h"
+#include "game/frontend/HomeCounters.h"
 #include "game/frontend/HomeUIAnimations.h"
 #include "game/frontend/ManuContoller.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
-#include "game/progress/game_data.h"
 #include "game/services/GoogleAdMobController.h"
+#include "game/stage/CanvasDrift.h"
 
 namespace content {
 namespace {
@@ -33,71 +35,7 @@ using engine::TextAnchor;
 using engine::UIRect;
 using engine::World;
 
-constexpr const char* kBestScoreKey = "Vantor Run";
 constexpr int kHomeEntry = 2;
-
-// The purse and the best score, as the record and the preference store hold them now.
-class HomeCounters : public engine::Behaviour {
-public:
-    engine::Ref<Text> coins;
-    engine::Ref<Text> best;
-
-protected:
-    void update() override {
-        const int purse = GameData::gameInfo ? std::max(0, GameData::gameInfo->Coins()) : 0;
-        if (Text* t = coins.get(); t && purse != shownCoins_) {
-            shownCoins_ = purse;
-            t->setText(groupedNumber(purse));
-        }
-        const int score = std::max(0, prefs().getInt(kBestScoreKey));
-        if (Text* t = best.get(); t && score != shownBest_) {
-            shownBest_ = score;
-            t->setText("BEST " + groupedNumber(score));
-        }
-    }
-
-private:
-    int shownCoins_ = -1;
-    int shownBest_ = -1;
-};
-
-// Shows the chosen runner's showcase model, and the new one whenever the choice changes.
-class ChosenRunnerShowcase : public engine::Behaviour {
-protected:
-    void update() override {
-        if (!GameData::gameInfo) return;
-        const int chosen = GameData::gameInfo->savedSelectedPlayer();
-        if (chosen == shown_ && model_) return;
-        if (chosen < 0 || chosen >= kRunnerCount) return;
-        if (Object* old = model_.get()) old->destroy();
-        model_ = world().instantiate(showcaseTemplatePath(chosen), &object());
-        shown_ = chosen;
-    }
-
-private:
-    engine::Ref<Object> model_;
-    int shown_ = -1;
-};
-
-// Drifts to the right and comes back in from the left.
-class Drift : public engine::Behaviour {
-public:
-    explicit Drift(float speed) : speed_(speed) {}
-
-protected:
-    void update() override {
-        UIRect* r = object().get<UIRect>();
-        if (!r) return;
-        glm::vec2 p = r->anchoredPosition();
-        const float edge = r->parentRect().size.x * 0.5f + r->width();
-        p.x += speed_ * time().deltaTime;
-        if (p.x > edge) p.x = -edge;
-        r->setAnchoredPosition(p);
-    }
-
-private:
-    float speed_;
-};
 
 // (x, y) of the 1280 x 720 layout, y down from the top, as an offset from an anchor.
 glm::vec2 fromTop(float x, float y) { return {x - 640.0f, -y}; }
@@ -120,6 +58,12 @@ Text& counterPill(World& w, const std::string& name, Object& parent, glm::vec2 a
                        {box, 50}, TextAnchor::MiddleLeft);
 }
 
+std::vector<std::string> showcasePaths() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kRunnerCount; ++i) paths.push_back(showcaseTemplatePath(i));
+    return paths;
+}
+
 struct MenuEntry {
     const char* name;
     const char* icon;
@@ -135,11 +79,11 @@ void build(World& w) {
         Image& a =
             look::image(w, "CloudA", canvasObject, "run/cloud_0", {0.5f, 0.5f}, fromCentre(170, 250), {220, 110});
         a.setRaycastTarget(false);
-        a.object().add<Drift>(9.0f);
+        a.object().add<CanvasDrift>(9.0f);
         Image& b =
             look::image(w, "CloudB", canvasObject, "run/cloud_1", {0.5f, 0.5f}, fromCentre(1090, 290), {160, 84});
         b.setRaycastTarget(false);
-        b.object().add<Drift>(14.0f);
+        b.object().add<CanvasDrift>(14.0f);
     }
     look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 1.0f}, fromTop(640, 170), {640, 280})
         .setRaycastTarget(false);
@@ -157,7 +101,9 @@ void build(World& w) {
                                        fromCentre(640, 380));
 
     // The chosen runner, standing beside the play button.
-    look::node(w, "Showcase", canvasObject, {0.5f, 0.5f}, fromCentre(1010, 512), {0, 0}).add<ChosenRunnerShowcase>();
+    look::node(w, "Showcase", canvasObject, {0.5f, 0.5f}, fromCentre(1010, 512), {0, 0})
+        .add<ChosenRunnerShowcase>()
+        .showcases = showcasePaths();
 
     // The footer strip, the bottom menu on it, the publisher badge and the instructions button.
     {

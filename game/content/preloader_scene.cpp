@@ -5,7 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/content/content.h"
-#include "game/content/popup_templates.h"
+#include "game/content/look.h"
 #include "game/frontend/Proloder.h"
 #include "game/frontend/SoundManager.h"
 #include "game/services/LeaderbordController.h"

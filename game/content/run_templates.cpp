@@ -18,6 +18,7 @@
 #include "game/run/Player.h"
 #include "game/run/Rotate.h"
 #include "game/run/Score.h"
+#include "game/run/SpinWhileSeen.h"
 #include "game/run/cloudmove.h"
 
 namespace content::run {
@@ -80,42 +81,6 @@ const std::vector<SegmentPlan> kSegments = {
      {{1.5f, T, 0}, {4.5f, B, 1}, {5.0f, B, 1}, {5.5f, B, 1, true}, {8.5f, T, 2}, {9.0f, T, 2, true}},
      {{1.5f, B}, {4.6f, T}, {5.2f, T}, {8.6f, B}, {9.2f, B}, {10.6f, T}, {11.2f, T}},
      {{7.0f, B}}},
-};
-
-// Turns the coins of its segment only while the segment is in view or near it: a turn costs a
-// world rotation a frame, and most of the course is off the screen.
-class SpinWhileSeen : public engine::Behaviour {
-public:
-    float width = 0.0f;
-    std::vector<engine::Ref<Rotate>> spins;
-
-protected:
-    void start() override {
-        screen_ = &engine::RenderSystem::of(world()).screen();
-        apply(false);
-    }
-    void update() override {
-        if (!camera_) camera_ = engine::Camera::main(world());
-        const engine::Camera* cam = camera_.get();
-        if (!cam) return;
-        const glm::vec2 screen = screen_->size();
-        const float half = cam->orthographicSize() * screen.x / screen.y + kSeenMargin;
-        const float camX = cam->transform().position().x;
-        const float x = transform().position().x;
-        const bool seen = x < camX + half && x + width > camX - half;
-        if (seen != seen_) apply(seen);
-    }
-
-private:
-    static constexpr float kSeenMargin = 1.0f;
-    void apply(bool on) {
-        seen_ = on;
-        for (const auto& r : spins)
-            if (Rotate* spin = r.get()) spin->setEnabled(on);
-    }
-    bool seen_ = false;
-    const engine::Screen* screen_ = nullptr;
-    engine::Ref<engine::Camera> camera_;
 };
 
 float faceY(Side side) { return side == Side::Top ? kTrackTop : kTrackBottom; }

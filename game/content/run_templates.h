@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "game/run/TrackGeometry.h"
+
 namespace engine {
 class World;
 class AnimatorController;
@@ -26,10 +28,11 @@ namespace content {
 
 namespace run {
 
-constexpr float kTrackTop = 0.23f;      // the holder's upper height: the runner's feet on the top face
-constexpr float kTrackBottom = -0.61f;  // the lower height: the feet on the underside
-constexpr float kTrackMiddle = (kTrackTop + kTrackBottom) * 0.5f;
-constexpr float kTrackTileWidth = 2.56f;  // one track picture; its pattern repeats every 0.64
+// The track's heights and tile width, as the run controller flips the runner between them.
+constexpr float kTrackTop = TrackGeometry::kTop;
+constexpr float kTrackBottom = TrackGeometry::kBottom;
+constexpr float kTrackMiddle = TrackGeometry::kMiddle;
+constexpr float kTrackTileWidth = TrackGeometry::kTileWidth;
 
 // Colliders, in world units (width, height). Forgiving: a little smaller than the pictures.
 constexpr glm::vec2 kRunnerBox{0.5f, 0.8f};   // from the feet up

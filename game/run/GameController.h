@@ -15,6 +15,7 @@
 #include "engine/render/animation.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "game/run/TrackGeometry.h"
 
 class GameController : public engine::Behaviour {
 public:
@@ -23,8 +24,8 @@ public:
     static constexpr const char* kBestScoreKey = "Vantor Run";
     static constexpr const char* kAvatarTemplate = "Prefabes/Marshmellow/CharacterGameplay/Marshmallo_";
     static constexpr int kAvatarCount = 10;  // every runner the shop sells, 0-9
-    static constexpr float kUpperY = 0.23f;
-    static constexpr float kLowerY = -0.61f;
+    static constexpr float kUpperY = TrackGeometry::kTop;
+    static constexpr float kLowerY = TrackGeometry::kBottom;
 
     // The live controller of the game-play scene.
     static engine::Ref<GameController> instance;

@@ -1,0 +1,20 @@
+#pragma once
+// The run's effects through the sound manager: a coin when the purse grows, the spike hit when
+// the run ends. The manager of the preloader may not list them: they are added to it by name.
+#include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
+#include "game/run/GameController.h"
+
+class RunSounds : public engine::Behaviour {
+public:
+    engine::Ref<GameController> controller;
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    void play(const char* clip);
+    int coins_ = 0;
+    bool over_ = false;
+};
