@@ -11,9 +11,10 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/headless/options.h"
-#include "engine/headless/runner.h"
-#include "engine/headless/script.h"
+#include "engine/driver/back_end.h"
+#include "engine/driver/command_line.h"
+#include "engine/driver/frame_driver.h"
+#include "engine/headless/headless.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/locate.h"
@@ -54,54 +55,35 @@ void installAssets(engine::World& world, const std::string& assets) {
     engine::AudioSystem::of(world).library().addFolder(assets + "/sounds");
 }
 
+// The window (when asked for and there is one) or a headless back end.
+std::unique_ptr<engine::BackEnd> openBackEnd(const engine::ProgramInfo& program, bool window, std::string& error) {
+#if VR_HAVE_SDL
+    return engine::sdl::openBackEnd(program, window, error);
+#else
+    if (!window) return std::make_unique<engine::HeadlessBackEnd>(program);
+    error = "this build has no window back end";
+    return nullptr;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const std::string prog = "vantor-run";
-    engine::OptionsResult parsed = engine::parseOptions(args);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "%s: %s\n%s", prog.c_str(), parsed.error.c_str(), engine::usageText(prog).c_str());
-        return 2;
-    }
-    const engine::RunOptions& opt = parsed.options;
-    if (opt.help) {
-        std::fputs(engine::usageText(prog).c_str(), stdout);
-        return 0;
-    }
-    if (opt.version) {
-        std::printf("Vantor Run %s\n", VR_VERSION);
-        return 0;
-    }
-    engine::Log::setSink(opt.headless || opt.printPrefs ? engine::Log::Sink::StdOut : engine::Log::Sink::StdErr);
+    const engine::ProgramInfo program{"vantor-run", "Vantor Run", VR_VERSION};
+    engine::CommandLine command = engine::readCommandLine(program, {argv + 1, argv + argc});
+    if (command.exitStatus) return *command.exitStatus;
+    const engine::RunOptions& opt = command.options;
 
-    // The script is read before anything starts: a bad one ends the program with status 2.
-    engine::ScriptParseResult script;
-    if (!opt.script.empty()) {
-        script = engine::loadScript(opt.script);
-        if (!script.ok()) {
-            std::fprintf(stderr, "%s: %s\n", prog.c_str(), script.error.c_str());
-            return 2;
-        }
-    }
-
-#if VR_HAVE_SDL
     // The window comes first: without a display there is nothing else to set up.
-    std::unique_ptr<engine::sdl::Desktop> desktop;
-    if (!opt.headless && !opt.printPrefs) {
-        std::string error;
-        desktop = engine::sdl::Desktop::open(engine::sdl::WindowSettings{}, error);
-        if (!desktop) {
-            std::fprintf(stderr, "%s: %s. Run it with --headless to play without a window (see --help).\n",
-                         prog.c_str(), error.c_str());
-            return 1;
-        }
+    std::string error;
+    std::unique_ptr<engine::BackEnd> backEnd = openBackEnd(program, !opt.headless && !opt.printPrefs, error);
+    if (!backEnd) {
+        std::fprintf(stderr, "%s: %s. Run it with --headless to play without a window (see --help).\n",
+                     program.name.c_str(), error.c_str());
+        return 1;
     }
     std::string dataDir = opt.dataDir;
-    if (dataDir.empty() && desktop) dataDir = engine::sdl::prefPath();  // SDL's per-user folder
-#else
-    std::string dataDir = opt.dataDir;
-#endif
+    if (dataDir.empty()) dataDir = backEnd->dataFolder();
     if (dataDir.empty()) dataDir = engine::defaultPersistentDataPath();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -115,21 +97,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string assets = assetsFolder(argv[0]);
-    std::unique_ptr<engine::Device> device;
-#if VR_HAVE_SDL
-    engine::sdl::DesktopDevice* desktopDevice = nullptr;
-    if (desktop) {
-        auto d = std::make_unique<engine::sdl::DesktopDevice>(assets, dataDir);
-        desktopDevice = d.get();
-        device = std::move(d);
-    }
-#endif
-    if (!device) {
-        auto d = std::make_unique<engine::RecordingDevice>(assets, dataDir);
-        d->setLogActions(true);
-        device = std::move(d);
-    }
-
+    std::unique_ptr<engine::Device> device = backEnd->makeDevice(assets, dataDir);
     engine::World world;
     world.random().setSeed(opt.seed);
     world.time().maxDeltaTime = std::max(world.time().maxDeltaTime, opt.fixedDt);
@@ -145,52 +113,14 @@ int main(int argc, char** argv) {
     installAssets(world, assets);
     content::install(world, content::InstallOptions{opt.headless});
     if (!world.loadScene(opt.startScene)) return 2;
+    backEnd->attach(world, *device, assets);
 
-    engine::ScriptPlayer player(script.actions);
-    player.setLocator([](engine::World& w, const std::string& name) { return engine::locateOnScreen(w, name); });
-    engine::ScriptPlayer* scriptPlayer = opt.script.empty() ? nullptr : &player;
-    int status = 0;
+    engine::FrameDriver driver(world, opt, std::move(command.script));
+    if (engine::ScriptPlayer* script = driver.script())
+        script->setLocator([](engine::World& w, const std::string& name) { return engine::locateOnScreen(w, name); });
     autoplay::Bot bot;
-    std::function<void(engine::World&)> botHook;
-    if (opt.autoplay) botHook = [&bot](engine::World& w) { bot.beforeFrame(w); };
-#if VR_HAVE_SDL
-    if (desktop) {
-        desktop->attach(world, *desktopDevice, assets);
-        status = desktop->run(world, opt, scriptPlayer, botHook);
-        prefs.save();
-        return status;
-    }
-    // Headless pictures: drawn offscreen on the same draw list, with SDL only once one is asked for.
-    engine::sdl::OffscreenCapture capture(assets);
-    std::vector<std::string> shots;  // the script's, for the next frame
-    bool shotTaken = false;
-    if (scriptPlayer) player.setScreenshotHook([&shots](const std::string& file) { shots.push_back(file); });
-    engine::HeadlessHooks hooks;
-    hooks.beforeFrame = botHook;
-    hooks.afterFrame = [&](engine::World& w) {
-        if (!opt.screenshot.empty() && !shotTaken && w.time().time + 1e-9 >= opt.screenshotAt) {
-            shotTaken = true;
-            capture.capture(w, opt.screenshot);
-        }
-        for (const std::string& f : shots) capture.capture(w, f);
-        shots.clear();
-    };
-    // With a picture asked for and nothing else to stop the run, it ends once the picture is taken.
-    if (!opt.screenshot.empty() && opt.frames < 0 && opt.seconds < 0.0 && !scriptPlayer)
-        hooks.quitRequested = [&shotTaken] { return shotTaken; };
-    status = engine::runHeadless(world, opt, scriptPlayer, hooks);
-    if (!opt.screenshot.empty() && !shotTaken)
-        engine::Log::error("The run ended before the time of the screenshot; " + opt.screenshot + " was not written.");
-#else
-    if (!opt.headless) {
-        std::fprintf(stderr, "%s: this build has no window back end; run it with --headless (see --help).\n",
-                     prog.c_str());
-        return 1;
-    }
-    engine::HeadlessHooks hooks;
-    hooks.beforeFrame = botHook;
-    status = engine::runHeadless(world, opt, scriptPlayer, hooks);
-#endif
+    if (opt.autoplay) driver.hooks().beforeFrame = [&bot](engine::World& w) { bot.beforeFrame(w); };
+    const int status = backEnd->run(driver);
     prefs.save();
     return status;
 }

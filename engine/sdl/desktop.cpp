@@ -17,9 +17,10 @@ namespace engine::sdl {
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
 
-std::string spriteCacheFolder() {
-    if (const char* x = SDL_getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/vantor-run/sprites";
-    if (const char* h = SDL_getenv("HOME"); h && *h) return std::string(h) + "/.cache/vantor-run/sprites";
+std::string spriteCacheFolder(const std::string& program) {
+    if (program.empty()) return {};
+    if (const char* x = SDL_getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/" + program + "/sprites";
+    if (const char* h = SDL_getenv("HOME"); h && *h) return std::string(h) + "/.cache/" + program + "/sprites";
     return {};
 }
 
@@ -36,7 +37,7 @@ glm::vec2 CameraShake::offset(double now) const {
     return glm::vec2(std::sin(t * 90.0), std::cos(t * 70.0)) * (pixels_ * fade);
 }
 
-std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::string& error, const ProgramInfo& program) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
@@ -51,12 +52,13 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
         return nullptr;
     }
     std::unique_ptr<Desktop> d(new Desktop());
+    d->program_ = program;
     d->start_ = SDL_GetPerformanceCounter();
     d->window_ = Window::open(settings, error);
     if (!d->window_) return nullptr;
     if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
-    d->painter_->textures().setCacheFolder(spriteCacheFolder());
+    d->painter_->textures().setCacheFolder(spriteCacheFolder(program.name));
     Log::info("Window open with the " + d->window_->rendererName() + " renderer" +
               (d->window_->vsync() ? ", vsync on." : ", vsync off."));
     return d;
@@ -86,10 +88,16 @@ void Desktop::syncScreen(World& world, FrameLoop* loop) {
     if (loop) loop->mapper().setWindowSize(pt, px);
 }
 
-void Desktop::attach(World& world, DesktopDevice& device, const std::string& assetsDir) {
-    device_ = &device;
+std::string Desktop::dataFolder() const { return program_.name.empty() ? std::string() : prefPath(program_.name); }
+
+std::unique_ptr<Device> Desktop::makeDevice(const std::string& assetsDir, const std::string& dataDir) {
+    return std::make_unique<DesktopDevice>(assetsDir, dataDir);
+}
+
+void Desktop::attach(World& world, Device& device, const std::string& assetsDir) {
+    device_ = dynamic_cast<DesktopDevice*>(&device);
     painter_->fonts().setFallback(fallbackFontPath(assetsDir));
-    device.setShaker([this] { shake_.start(now(), 10.0f * float(window_->pixelSize().y) / 720.0f); });
+    if (device_) device_->setShaker([this] { shake_.start(now(), 10.0f * float(window_->pixelSize().y) / 720.0f); });
     // Opened once the first frame is out (see audio.h).
     auto audio = std::make_unique<MixerAudio>();
     audio_ = audio.get();
@@ -97,18 +105,17 @@ void Desktop::attach(World& world, DesktopDevice& device, const std::string& ass
     syncScreen(world, nullptr);
 }
 
-int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script,
-                 std::function<void(World&)> beforeFrame) {
+int Desktop::run(FrameDriver& driver) {
+    World& world = driver.world();
     bool firstPresent = true;
     FrameLoop* self = nullptr;
-    LoopHooks hooks;
-    hooks.beforeFrame = std::move(beforeFrame);
-    hooks.draw = [this](World& w) {
+    FrameHooks& frame = driver.hooks();
+    frame.draw = [this](World& w) {
         buildDrawList(w, list_);
         painter_->draw(list_, shake_.offset(now()));
     };
-    hooks.capture = [this](const std::string& file) { return savePng(window_->renderer(), file); };
-    hooks.present = [this, &firstPresent, &world] {
+    frame.capture = [this](World&, const std::string& file) { return savePng(window_->renderer(), file); };
+    frame.present = [this, &firstPresent, &world] {
         SDL_RenderPresent(window_->renderer());
         painter_->textures().flushCache();  // one picture a frame, after it is shown
         if (!firstPresent) return;
@@ -117,13 +124,15 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script,
         // The rest of the start: sound, then controllers (only needed for rumble).
         if (audio_ && !audio_->openDevice()) AudioSystem::of(world).setOutput(nullptr);
         audio_ = nullptr;
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        if (!device_) {
+        } else if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             device_->openControllers();
         } else {
             Log::info(std::string("No game controllers: ") + SDL_GetError());
         }
         painter_->textures().pruneCache(128u << 20, 64u << 20);
     };
+    LoopHooks hooks;
     hooks.redraw = [this](World& w) {
         buildDrawList(w, list_);
         painter_->draw(list_);
@@ -131,13 +140,14 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script,
     };
     hooks.toggleFullscreen = [this] { window_->toggleFullscreen(); };
     hooks.resized = [this, &world, &self] { syncScreen(world, self); };
-    hooks.other = [this](const SDL_Event& e) { device_->handleEvent(e); };
+    hooks.other = [this](const SDL_Event& e) {
+        if (device_) device_->handleEvent(e);
+    };
 
-    FrameLoop loop(world, options, script, std::move(hooks));
+    FrameLoop loop(driver, std::move(hooks));
     self = &loop;
     syncScreen(world, &loop);
     loop.pacer().setNominal(1.0f / float(window_->refreshRate()));
-    if (script) script->setScreenshotHook([&loop](const std::string& file) { loop.requestCapture(file); });
 
     const double frameBudget = 1.0 / double(window_->refreshRate());
     SDL_Event e;
@@ -156,9 +166,7 @@ int Desktop::run(World& world, const RunOptions& options, ScriptPlayer* script,
             if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
         }
     }
-    if (!options.screenshot.empty() && !loop.screenshotTaken())
-        Log::error("The run ended before the time of the screenshot; " + options.screenshot + " was not written.");
-    return 0;
+    return driver.finish();
 }
 
 OffscreenCapture::~OffscreenCapture() {
@@ -189,6 +197,18 @@ bool OffscreenCapture::capture(World& world, const std::string& file) {
     buildDrawList(world, list_);
     painter_->draw(list_);
     return savePng(target_->renderer(), file);
+}
+
+void OffscreenBackEnd::attach(World&, Device&, const std::string& assetsDir) {
+    capture_ = std::make_unique<OffscreenCapture>(assetsDir);
+    setCapture([this](World& w, const std::string& file) { return capture_->capture(w, file); });
+}
+
+std::unique_ptr<BackEnd> openBackEnd(const ProgramInfo& program, bool window, std::string& error) {
+    if (!window) return std::make_unique<OffscreenBackEnd>(program);
+    WindowSettings settings;
+    settings.title = program.title;
+    return Desktop::open(settings, error, program);
 }
 
 }  // namespace engine::sdl

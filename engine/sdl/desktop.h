@@ -1,17 +1,18 @@
 #pragma once
-#include <functional>
 // The desktop program around a World: SDL's video, the window, drawing, sound and device
 // services, and the frame loop that ties them together. An Android build replaces this folder.
 //
-//   auto desktop = Desktop::open(settings, error);   // null: no display (say so, exit 1)
-//   DesktopDevice device(assets, dataDir);  world.setDevice(&device);
-//   desktop->attach(world, device, assets);          // screen size, sound, shake, fonts
-//   int status = desktop->run(world, options, script);
+//   auto desktop = Desktop::open(settings, error, program);   // null: no display (say so, exit 1)
+//   auto device = desktop->makeDevice(assets, dataDir);  world.setDevice(device.get());
+//   desktop->attach(world, *device, assets);          // screen size, sound, shake, fonts
+//   int status = desktop->run(driver);
 #include <memory>
 #include <string>
 
-#include "engine/headless/options.h"
-#include "engine/headless/script.h"
+#include "engine/driver/back_end.h"
+#include "engine/driver/command_line.h"
+#include "engine/driver/frame_driver.h"
+#include "engine/headless/headless.h"
 #include "engine/render/draw_list.h"
 #include "engine/sdl/audio.h"
 #include "engine/sdl/device.h"
@@ -28,9 +29,9 @@ namespace engine::sdl {
 
 // The font the painter falls back on: DejaVu Sans from the assets' fonts folder.
 std::string fallbackFontPath(const std::string& assetsDir);
-// Where the window build keeps rasterised sprites: $XDG_CACHE_HOME/vantor-run/sprites or
-// ~/.cache/vantor-run/sprites.
-std::string spriteCacheFolder();
+// Where the window build keeps rasterised sprites: $XDG_CACHE_HOME/NAME/sprites or
+// ~/.cache/NAME/sprites, NAME the program's.
+std::string spriteCacheFolder(const std::string& program);
 
 // A short camera shake (the desktop's stand-in for vibration): a decaying wobble of the world, not
 // of the UI, in screen pixels.
@@ -45,20 +46,22 @@ private:
     float pixels_ = 0.0f;
 };
 
-class Desktop {
+class Desktop : public BackEnd {
 public:
-    static std::unique_ptr<Desktop> open(const WindowSettings& settings, std::string& error);
-    ~Desktop();
+    // The program's name names its data and cache folders (none without one).
+    static std::unique_ptr<Desktop> open(const WindowSettings& settings, std::string& error,
+                                         const ProgramInfo& program = {});
+    ~Desktop() override;
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
+    std::string dataFolder() const override;  // SDL's per-user folder
+    std::unique_ptr<Device> makeDevice(const std::string& assetsDir, const std::string& dataDir) override;
     // Connects a world to the window: its screen size, the sound output (muted without a sound
-    // device), vibration as a shake, the fallback font.
-    void attach(World& world, DesktopDevice& device, const std::string& assetsDir);
+    // device), vibration as a shake (with a DesktopDevice), the fallback font.
+    void attach(World& world, Device& device, const std::string& assetsDir) override;
     // Runs the frame loop until the window closes, a limit is reached or the script ends.
-    // beforeFrame (may be empty) runs before every frame, after the script: the autoplay bot.
-    int run(World& world, const RunOptions& options, ScriptPlayer* script,
-            std::function<void(World&)> beforeFrame = {});
+    int run(FrameDriver& driver) override;
 
     Window& window() { return *window_; }
     Painter& painter() { return *painter_; }
@@ -70,6 +73,7 @@ private:
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<Painter> painter_;
+    ProgramInfo program_;
     DesktopDevice* device_ = nullptr;
     MixerAudio* audio_ = nullptr;  // owned by the world's AudioSystem; kept until it is opened
     CameraShake shake_;
@@ -97,5 +101,19 @@ private:
     bool failed_ = false;
     bool ttf_ = false;
 };
+
+// Headless runs of the desktop build: pictures drawn offscreen.
+class OffscreenBackEnd : public HeadlessBackEnd {
+public:
+    using HeadlessBackEnd::HeadlessBackEnd;
+    void attach(World& world, Device& device, const std::string& assetsDir) override;
+
+private:
+    std::unique_ptr<OffscreenCapture> capture_;
+};
+
+// The window, or (with `window` false) headless runs that can take pictures. Null, with the
+// reason, when no window can be opened.
+std::unique_ptr<BackEnd> openBackEnd(const ProgramInfo& program, bool window, std::string& error);
 
 }  // namespace engine::sdl

@@ -4,8 +4,8 @@
 
 namespace engine::sdl {
 
-std::string prefPath() {
-    char* p = SDL_GetPrefPath("", "vantor-run");
+std::string prefPath(const std::string& program) {
+    char* p = SDL_GetPrefPath("", program.c_str());
     if (!p) return {};
     std::string s = p;
     SDL_free(p);

@@ -11,9 +11,9 @@
 
 namespace engine::sdl {
 
-// SDL's per-user preference folder for the game (created when missing), without the trailing
+// SDL's per-user preference folder of the named program (created when missing), without the trailing
 // slash; empty when SDL cannot tell one.
-std::string prefPath();
+std::string prefPath(const std::string& program);
 
 // Only web and mail addresses are handed to the system.
 bool isOpenableUrl(const std::string& url);

@@ -1,7 +1,5 @@
 #include "engine/sdl/frame_loop.h"
 
-#include <algorithm>
-
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -39,19 +37,8 @@ bool Lifecycle::handle(const SDL_Event& e) {
     return paused() != before;
 }
 
-float FramePacer::next(double now, float maxFrame) {
-    if (!started_) {
-        started_ = true;
-        last_ = now;
-        return std::min(nominal_, maxFrame);
-    }
-    const double dt = std::max(0.0, now - last_);
-    last_ = now;
-    return static_cast<float>(std::min<double>(dt, maxFrame));
-}
-
-FrameLoop::FrameLoop(World& world, const RunOptions& options, ScriptPlayer* script, LoopHooks hooks)
-    : world_(world), options_(options), script_(script), hooks_(std::move(hooks)) {}
+FrameLoop::FrameLoop(FrameDriver& driver, LoopHooks hooks)
+    : driver_(driver), world_(driver.world()), hooks_(std::move(hooks)) {}
 
 void FrameLoop::handle(const SDL_Event& e) {
     if (lifecycle_.handle(e)) {
@@ -60,7 +47,7 @@ void FrameLoop::handle(const SDL_Event& e) {
             AudioSystem::of(world_).pauseAll();
             Log::info("Paused in the background.");
         } else {
-            pacer_.restart();
+            driver_.pacer().restart();
             AudioSystem::of(world_).resumeAll();
             Log::info("Back in the foreground.");
         }
@@ -71,13 +58,13 @@ void FrameLoop::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && hooks_.resized) hooks_.resized();
         // Paused but seen (behind another window): show the frame again without moving on.
         if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-            lifecycle_.paused() && frames_ > 0 && hooks_.redraw)
+            lifecycle_.paused() && driver_.framesRun() > 0 && hooks_.redraw)
             hooks_.redraw(world_);
         return;
     }
     switch (mapper_.handle(e, world_.input())) {
         case InputAction::Quit:
-            quit_ = true;
+            driver_.quit();
             break;
         case InputAction::ToggleFullscreen:
             if (hooks_.toggleFullscreen) hooks_.toggleFullscreen();
@@ -88,36 +75,10 @@ void FrameLoop::handle(const SDL_Event& e) {
     }
 }
 
-bool FrameLoop::limitReached() const {
-    if (options_.frames >= 0 && frames_ >= options_.frames) return true;
-    if (options_.seconds >= 0.0 && world_.time().time + 1e-9 >= options_.seconds) return true;
-    return false;
-}
-
 bool FrameLoop::step(double now) {
-    if (quit_ || limitReached()) return false;
+    if (driver_.over()) return false;
     if (lifecycle_.paused()) return true;
-    if (script_) {
-        script_->beforeFrame(world_);
-        if (script_->quitRequested()) return false;
-    }
-    if (hooks_.beforeFrame) hooks_.beforeFrame(world_);
-    const float dt = options_.fixedDtGiven ? options_.fixedDt : pacer_.next(now, world_.time().maxDeltaTime);
-    world_.frame(dt);
-    if (hooks_.draw) hooks_.draw(world_);
-    if (!options_.screenshot.empty() && !shotTaken_ && world_.time().time + 1e-9 >= options_.screenshotAt) {
-        shotTaken_ = true;
-        if (hooks_.capture) hooks_.capture(options_.screenshot);
-    }
-    if (!pendingCapture_.empty()) {
-        if (hooks_.capture) hooks_.capture(pendingCapture_);
-        pendingCapture_.clear();
-    }
-    if (hooks_.present) hooks_.present();
-    world_.endFrame();
-    ++frames_;
-    if (script_ && script_->finished() && options_.frames < 0 && options_.seconds < 0.0) return false;
-    return !quit_ && !limitReached();
+    return driver_.frame(now);
 }
 
 }  // namespace engine::sdl

@@ -1,14 +1,13 @@
 #pragma once
 // The window build's frame loop, apart from the window itself so it can be driven by synthetic
-// events and a made-up clock: input mapping, pause while minimised or in the background, frame
-// pacing, frame and time limits, the script, screenshots. The world's sound pauses with the loop.
+// events and a made-up clock: input mapping and pause while minimised or in the background around
+// the frame driver (pacing, limits, the script, screenshots). The world's sound pauses with it.
 #include <SDL2/SDL.h>
 
 #include <functional>
 #include <string>
 
-#include "engine/headless/options.h"
-#include "engine/headless/script.h"
+#include "engine/driver/frame_driver.h"
 #include "engine/sdl/input_mapper.h"
 
 namespace engine {
@@ -31,27 +30,8 @@ private:
     bool background_ = false;
 };
 
-// Measures frame times. The first frame and the first after a pause get one nominal frame, so
-// neither the start nor a pause jumps the game; a stall gets at most `maxFrame`.
-class FramePacer {
-public:
-    explicit FramePacer(float nominal = 1.0f / 60.0f) : nominal_(nominal) {}
-    float next(double now, float maxFrame);
-    void restart() { started_ = false; }
-    void setNominal(float n) { nominal_ = n; }
-    float nominal() const { return nominal_; }
-
-private:
-    float nominal_;
-    double last_ = 0.0;
-    bool started_ = false;
-};
-
+// The window's own hooks; the frame itself is the driver's (see frame_driver.h).
 struct LoopHooks {
-    std::function<void(World&)> beforeFrame;               // e.g. the autoplay bot, after the script
-    std::function<void(World&)> draw;                      // draws the frame into the renderer
-    std::function<bool(const std::string& file)> capture;  // writes what draw drew (before present)
-    std::function<void()> present;
     std::function<void(bool paused)> pausedChanged;  // after the world's sound paused or resumed
     std::function<void()> toggleFullscreen;
     std::function<void()> resized;                // the window's size changed
@@ -61,10 +41,10 @@ struct LoopHooks {
 
 class FrameLoop {
 public:
-    FrameLoop(World& world, const RunOptions& options, ScriptPlayer* script, LoopHooks hooks);
+    FrameLoop(FrameDriver& driver, LoopHooks hooks);
 
     InputMapper& mapper() { return mapper_; }
-    FramePacer& pacer() { return pacer_; }
+    FramePacer& pacer() { return driver_.pacer(); }
 
     void handle(const SDL_Event& e);
     // One frame at real time `now` (seconds), unless paused. False once the run is over (quit
@@ -72,27 +52,19 @@ public:
     bool step(double now);
 
     bool paused() const { return lifecycle_.paused(); }
-    bool quitRequested() const { return quit_; }
-    long long framesRun() const { return frames_; }
-    bool screenshotTaken() const { return shotTaken_; }
+    bool quitRequested() const { return driver_.quitAsked(); }
+    long long framesRun() const { return driver_.framesRun(); }
+    bool screenshotTaken() const { return driver_.screenshotTaken(); }
 
     // A picture of the next drawn frame (the script's screenshot action).
-    void requestCapture(std::string file) { pendingCapture_ = std::move(file); }
+    void requestCapture(std::string file) { driver_.requestCapture(std::move(file)); }
 
 private:
-    bool limitReached() const;
-
+    FrameDriver& driver_;
     World& world_;
-    const RunOptions& options_;
-    ScriptPlayer* script_;
     LoopHooks hooks_;
     InputMapper mapper_;
     Lifecycle lifecycle_;
-    FramePacer pacer_;
-    long long frames_ = 0;
-    bool quit_ = false;
-    bool shotTaken_ = false;
-    std::string pendingCapture_;
 };
 
 }  // namespace engine::sdl

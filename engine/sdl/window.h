@@ -11,7 +11,7 @@
 namespace engine::sdl {
 
 struct WindowSettings {
-    std::string title = "Vantor Run";
+    std::string title;
     glm::ivec2 size{1280, 720};
     bool vsync = true;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace {
 
+using engine::FrameDriver;
 using engine::sdl::FrameLoop;
 using engine::sdl::LoopHooks;
 
@@ -31,14 +33,19 @@ struct Loop : ::testing::Test {
     engine::World world;
     engine::RunOptions options;
     std::vector<std::string> calls;
-    LoopHooks hooks() {
-        LoopHooks h;
-        h.draw = [this](engine::World&) { calls.push_back("draw"); };
-        h.capture = [this](const std::string& f) {
+    // A driver with hooks that write down what they were asked.
+    std::unique_ptr<FrameDriver> driver(engine::World& w, const engine::RunOptions& o) {
+        auto d = std::make_unique<FrameDriver>(w, o);
+        d->hooks().draw = [this](engine::World&) { calls.push_back("draw"); };
+        d->hooks().capture = [this](engine::World&, const std::string& f) {
             calls.push_back("capture " + f);
             return true;
         };
-        h.present = [this] { calls.push_back("present"); };
+        d->hooks().present = [this] { calls.push_back("present"); };
+        return d;
+    }
+    LoopHooks hooks() {
+        LoopHooks h;
         h.pausedChanged = [this](bool p) { calls.push_back(p ? "paused" : "resumed"); };
         h.redraw = [this](engine::World&) { calls.push_back("redraw"); };
         return h;
@@ -59,7 +66,8 @@ TEST_F(Loop, PausesInTheBackgroundAndGoesOnWhereItWas) {
         SCOPED_TRACE(c.name);
         engine::World w;
         calls.clear();
-        FrameLoop loop(w, options, nullptr, hooks());
+        auto d = driver(w, options);
+        FrameLoop loop(*d, hooks());
         auto& audio = engine::AudioSystem::of(w);
         engine::AudioClip music{"music_loop", 16.0f, ""};
         const engine::VoiceId voice = audio.output().start({music, true, false, 0.6f});
@@ -107,7 +115,8 @@ TEST_F(Loop, PausesInTheBackgroundAndGoesOnWhereItWas) {
 }
 
 TEST_F(Loop, StaysPausedUntilEveryReasonIsGone) {
-    FrameLoop loop(world, options, nullptr, hooks());
+    auto d = driver(world, options);
+    FrameLoop loop(*d, hooks());
     loop.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     loop.handle(appEvent(SDL_APP_WILLENTERBACKGROUND));
     loop.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
@@ -121,7 +130,8 @@ TEST_F(Loop, StaysPausedUntilEveryReasonIsGone) {
 }
 
 TEST_F(Loop, AStallNeverJumpsTheGameMoreThanTheCap) {
-    FrameLoop loop(world, options, nullptr, hooks());
+    auto d = driver(world, options);
+    FrameLoop loop(*d, hooks());
     ASSERT_TRUE(loop.step(1.0));
     ASSERT_TRUE(loop.step(6.0));  // five seconds without a frame
     EXPECT_FLOAT_EQ(world.time().deltaTime, world.time().maxDeltaTime);
@@ -135,7 +145,8 @@ TEST_F(Loop, LimitsScreenshotsAndQuit) {
     options.fixedDtGiven = true;
     options.screenshot = "shot.png";
     options.screenshotAt = 0.05;
-    FrameLoop loop(world, options, nullptr, hooks());
+    auto d = driver(world, options);
+    FrameLoop loop(*d, hooks());
     EXPECT_TRUE(loop.step(0.0));
     EXPECT_TRUE(loop.step(0.0));
     loop.requestCapture("script.png");
@@ -150,7 +161,8 @@ TEST_F(Loop, LimitsScreenshotsAndQuit) {
 
     engine::World other;
     engine::RunOptions open;
-    FrameLoop quitting(other, open, nullptr, hooks());
+    auto d2 = driver(other, open);
+    FrameLoop quitting(*d2, hooks());
     EXPECT_TRUE(quitting.step(0.0));
     quitting.handle(appEvent(SDL_QUIT));
     EXPECT_TRUE(quitting.quitRequested());

@@ -146,7 +146,7 @@ TEST(Device, LinksOnlyWebAndMailAddressesAndVibrationShakesWithoutAController) {
 TEST(Device, PreferencePathIsTheGamesOwnFolder) {
     const fs::path home = fs::temp_directory_path() / ("vr-home-" + std::to_string(getpid()));
     SDL_setenv("XDG_DATA_HOME", home.c_str(), 1);
-    const std::string p = sdl::prefPath();
+    const std::string p = sdl::prefPath("vantor-run");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(p, (home / "vantor-run").string());
     EXPECT_TRUE(fs::is_directory(p));

@@ -73,7 +73,8 @@ class ScriptPlayer {
 public:
     // Where a named object sits on the screen; provided by the UI and drawing layer.
     using Locator = std::function<std::optional<glm::vec2>(World&, const std::string& name)>;
-    using ScreenshotHook = std::function<void(const std::string& file)>;
+    // False when there is nothing to take a picture with.
+    using ScreenshotHook = std::function<bool(const std::string& file)>;
 
     explicit ScriptPlayer(std::vector<ScriptAction> actions) : actions_(std::move(actions)) {}
     void setLocator(Locator l) { locator_ = std::move(l); }

@@ -1,4 +1,4 @@
-#include "engine/headless/script.h"
+#include "engine/driver/script.h"
 
 #include <charconv>
 #include <cmath>
@@ -246,11 +246,8 @@ void ScriptPlayer::beforeFrame(World& world) {
                 world.loadScene(static_cast<int>(a.number));
                 break;
             case K::Screenshot:
-                if (screenshot_) {
-                    screenshot_(a.text);
-                } else {
+                if (!screenshot_ || !screenshot_(a.text))
                     Log::error("Script line " + std::to_string(a.line) + ": no renderer to take a screenshot.");
-                }
                 break;
             case K::Log:
                 Log::info(a.text);

@@ -1,4 +1,4 @@
-#include "engine/headless/options.h"
+#include "engine/driver/options.h"
 
 #include <charconv>
 #include <cmath>

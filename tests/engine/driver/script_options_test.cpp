@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/headless/options.h"
-#include "engine/headless/script.h"
+#include "engine/driver/options.h"
+#include "engine/driver/script.h"
 
 using namespace engine;
 

@@ -1,0 +1,75 @@
+#include "engine/driver/frame_driver.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+float FramePacer::next(double now, float maxFrame) {
+    if (!started_) {
+        started_ = true;
+        last_ = now;
+        return std::min(nominal_, maxFrame);
+    }
+    const double dt = std::max(0.0, now - last_);
+    last_ = now;
+    return static_cast<float>(std::min<double>(dt, maxFrame));
+}
+
+FrameDriver::FrameDriver(World& world, RunOptions options, std::vector<ScriptAction> script)
+    : world_(world), options_(std::move(options)), fixedStep_(options_.headless || options_.fixedDtGiven) {
+    if (!script.empty() || !options_.script.empty()) {
+        script_ = std::make_unique<ScriptPlayer>(std::move(script));
+        script_->setScreenshotHook([this](const std::string& file) {
+            if (!hooks_.capture) return false;
+            requestCapture(file);
+            return true;
+        });
+    }
+}
+
+bool FrameDriver::limitReached() const {
+    if (options_.frames >= 0 && frames_ >= options_.frames) return true;
+    if (options_.seconds >= 0.0 && world_.time().time + 1e-9 >= options_.seconds) return true;
+    return false;
+}
+
+bool FrameDriver::over() const { return quit_ || limitReached(); }
+
+bool FrameDriver::frame(double now) {
+    if (over()) return false;
+    if (script_) {
+        script_->beforeFrame(world_);
+        if (script_->quitRequested()) {
+            quit_ = true;
+            return false;
+        }
+    }
+    if (hooks_.beforeFrame) hooks_.beforeFrame(world_);
+    world_.frame(fixedStep_ ? options_.fixedDt : pacer_.next(now, world_.time().maxDeltaTime));
+    if (hooks_.draw) hooks_.draw(world_);
+    if (!options_.screenshot.empty() && !shotTaken_ && world_.time().time + 1e-9 >= options_.screenshotAt) {
+        shotTaken_ = true;
+        if (hooks_.capture) hooks_.capture(world_, options_.screenshot);
+    }
+    for (const std::string& file : pendingCaptures_) hooks_.capture(world_, file);
+    pendingCaptures_.clear();
+    if (hooks_.present) hooks_.present();
+    world_.endFrame();
+    ++frames_;
+    if (hooks_.quitRequested && hooks_.quitRequested()) quit_ = true;
+    if (endAfterScreenshot_ && shotTaken_) quit_ = true;
+    // A script without a limit ends the run when it is done.
+    if (script_ && script_->finished() && options_.frames < 0 && options_.seconds < 0.0) quit_ = true;
+    return !over();
+}
+
+int FrameDriver::finish() const {
+    if (!options_.screenshot.empty() && !shotTaken_ && hooks_.capture)
+        Log::error("The run ended before the time of the screenshot; " + options_.screenshot + " was not written.");
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// The frame driver as a back end calls it, one frame at a time: the fixed and measured step, the
+// limits, the script's end and its pictures.
+#include "engine/driver/frame_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<ScriptAction> script(const char* text) {
+    auto r = parseScript(text, "s");
+    EXPECT_TRUE(r.ok()) << r.error;
+    return r.actions;
+}
+
+// Frames run until the driver says the run is over.
+long long runAll(FrameDriver& d, double now = 0.0) {
+    long long n = 0;
+    while (d.frame(now)) ++n;
+    return n + 1;
+}
+
+}  // namespace
+
+TEST(FrameDriver, LimitsEndTheRunAndNoFrameRunsAfter) {
+    struct Case {
+        const char* name;
+        long long frames;
+        double seconds;
+        long long want;
+    };
+    const Case cases[] = {{"frames", 7, -1.0, 7}, {"seconds", -1, 0.5, 5}, {"both", 3, 0.5, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        RunOptions o;
+        o.headless = true;
+        o.fixedDt = 0.1f;
+        o.frames = c.frames;
+        o.seconds = c.seconds;
+        FrameDriver d(w, o);
+        EXPECT_EQ(runAll(d), c.want);
+        EXPECT_EQ(d.framesRun(), c.want);
+        EXPECT_FALSE(d.frame());
+        EXPECT_EQ(w.time().frameCount, static_cast<uint64_t>(c.want));
+    }
+}
+
+TEST(FrameDriver, MeasuredStepUnlessAFixedOneIsAsked) {
+    World w;
+    RunOptions o;
+    FrameDriver measured(w, o);
+    EXPECT_FALSE(measured.fixedStep());
+    ASSERT_TRUE(measured.frame(10.0));
+    ASSERT_TRUE(measured.frame(10.05));
+    EXPECT_NEAR(w.time().deltaTime, 0.05f, 1e-5);
+
+    World w2;
+    o.fixedDt = 0.02f;
+    o.fixedDtGiven = true;
+    FrameDriver fixed(w2, o);
+    ASSERT_TRUE(fixed.frame(10.0));
+    ASSERT_TRUE(fixed.frame(99.0));
+    EXPECT_FLOAT_EQ(w2.time().deltaTime, 0.02f);
+}
+
+TEST(FrameDriver, TheScriptsPicturesAndItsEnd) {
+    World w;
+    RunOptions o;
+    o.headless = true;
+    o.script = "s";
+    FrameDriver d(w, o, script("wait 2f\nscreenshot a.png\nwait 2f\nscreenshot b.png\n"));
+    std::vector<std::pair<uint64_t, std::string>> shots;
+    d.hooks().capture = [&](World& world, const std::string& f) {
+        shots.emplace_back(world.time().frameCount, f);
+        return true;
+    };
+    runAll(d);
+    const std::vector<std::pair<uint64_t, std::string>> want = {{3, "a.png"}, {5, "b.png"}};
+    EXPECT_EQ(shots, want);
+    EXPECT_EQ(d.framesRun(), 5);
+
+    // With nothing to take pictures with, the script says so and goes on.
+    LogCapture log;
+    World w2;
+    FrameDriver blind(w2, o, script("screenshot c.png\nlog after\n"));
+    runAll(blind);
+    EXPECT_TRUE(log.hasError("Script line 1: no renderer to take a screenshot."));
+    EXPECT_TRUE(log.has("after"));
+}
