@@ -82,6 +82,7 @@ void Input::beginFrame() {
     }
     touchQueue_.swap(carry);
 
+    taken_ = 0;
     for (int& k : keys_)
         if (k == 1) k = 2;
     for (int e : keyQueue_) {

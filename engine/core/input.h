@@ -48,10 +48,20 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
     const std::vector<Touch>& touches() const { return touches_; }
-    bool keyDown(Key k) const { return keys_[static_cast<int>(k)] == 1; }
+    bool keyDown(Key k) const { return keys_[static_cast<int>(k)] == 1 && !(taken_ & bit(k)); }
     bool keyHeld(Key k) const { return keys_[static_cast<int>(k)] >= 1; }
 
+    // A screen that acts on a key press takes it, so screens below it see no press this frame.
+    bool takeKey(Key k) {  // true when k was pressed in this frame and not taken before
+        const bool down = keyDown(k);
+        taken_ |= bit(k);
+        return down;
+    }
+    void takeKeys() { taken_ = ~0u; }  // every key press of this frame
+
 private:
+    static unsigned bit(Key k) { return 1u << static_cast<unsigned>(k); }
+
     struct PendingTouch {
         int finger;
         glm::vec2 position;
@@ -71,6 +81,7 @@ private:
     glm::vec2 position_{0.0f};
     std::vector<Touch> touches_;
     int keys_[static_cast<int>(Key::Count)] = {};  // 0 up, 1 pressed this frame, 2 held
+    unsigned taken_ = 0;                           // presses of this frame already acted on
 };
 
 }  // namespace engine

@@ -45,7 +45,9 @@ void ServiceClients::preUpdate(engine::World& world) {
     // Ad cards lie above the game services' screens and take the keys first.
     bool keysFree = true;
     if (adsHook_ && adsHook_->frame(world, keysFree)) keysFree = false;
-    if (gamesHook_) gamesHook_->frame(world, keysFree);
+    if (gamesHook_ && gamesHook_->frame(world, keysFree)) keysFree = false;
+    // A screen of the services is the top-most one: the game's popups and scene see none of its keys.
+    if (!keysFree) world.input().takeKeys();
 }
 
 ServiceClients& installDesktopClients(engine::World& world, ServiceSettings settings, const std::string& persistentDir,
