@@ -27,8 +27,26 @@ std::string number(double v) {
 }
 
 std::string paid(const char* who, const AdValue& v) {
-    return std::string(who) + " paid " + std::to_string(v.value) + " " + v.currencyCode + ".";
+    return std::string(who) + " paid " + GoogleAdMobController::PaidAmount(v.value) + " " + v.currencyCode + ".";
 }
+
+}  // namespace
+
+std::string GoogleAdMobController::PaidAmount(int64_t micros) {
+    // Whole and fractional parts in integers: exact for every value, no rounding of doubles.
+    const bool negative = micros < 0;
+    const uint64_t m = negative ? 0 - static_cast<uint64_t>(micros) : static_cast<uint64_t>(micros);
+    std::string text = (negative ? "-" : "") + std::to_string(m / 1000000);
+    if (uint64_t frac = m % 1000000) {
+        std::string digits = std::to_string(frac);
+        digits.insert(0, 6 - digits.size(), '0');
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += "." + digits;
+    }
+    return text;
+}
+
+namespace {
 
 // Calls the callback at most once, however often the service answers.
 void report(GoogleAdMobController::DoneCallback& done, bool result) {

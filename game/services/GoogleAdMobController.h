@@ -27,6 +27,10 @@ public:
 
     int playIntustitialAds = 0;  // a scene value; nothing reads it
 
+    // A paid value as the service reports it, in millionths of the currency unit, as the amount:
+    // 1500 -> "0.0015", 2500000 -> "2.5".
+    static std::string PaidAmount(int64_t micros);
+
     // Ad-unit identifiers, from the services settings when the controller is created.
     std::string _BanneradUnitId;
     std::string _IntustitialadUnitId;

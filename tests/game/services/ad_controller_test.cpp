@@ -1,4 +1,7 @@
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture.h"
@@ -331,12 +334,12 @@ TEST_F(AdControllerTest, EventHandlersOnlyWriteTheirLines) {
     const std::vector<engine::LogLine> expected = {
         {LogLevel::Info, "Banner view loaded an ad with response : ResponseId: scripted banner"},
         {LogLevel::Error, "Banner view failed to load an ad with error : Code: 1, Domain: d, Message: m"},
-        {LogLevel::Info, "Banner view paid 1500 USD."},
+        {LogLevel::Info, "Banner view paid 0.0015 USD."},
         {LogLevel::Info, "Banner view recorded an impression."},
         {LogLevel::Info, "Banner view was clicked."},
         {LogLevel::Info, "Banner view full screen content opened."},
         {LogLevel::Info, "Banner view full screen content closed."},
-        {LogLevel::Info, "Interstitial ad paid 1500 USD."},
+        {LogLevel::Info, "Interstitial ad paid 0.0015 USD."},
         {LogLevel::Info, "Interstitial ad recorded an impression."},
         {LogLevel::Info, "Interstitial ad was clicked."},
         {LogLevel::Info, "Interstitial ad full screen content opened."},
@@ -398,6 +401,14 @@ TEST_F(AdControllerTest, AnswersAfterTheControllerWentAreReleasedAndTellNobody) 
     EXPECT_EQ(ads->ledger().interstitialShows, 0);
     EXPECT_EQ(ads->ledger().liveBanners(), 0);
     EXPECT_TRUE(log.hasError(kRewardedFailed));
+}
+
+TEST(AdPaidAmount, MillionthsReadAsTheAmount) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {1500, "0.0015"},          {2500000, "2.5"}, {0, "0"},           {1000000, "1"},
+        {123456789, "123.456789"}, {1, "0.000001"},  {-1500, "-0.0015"}, {INT64_MIN, "-9223372036854.775808"},
+    };
+    for (const auto& [micros, text] : cases) EXPECT_EQ(GoogleAdMobController::PaidAmount(micros), text) << micros;
 }
 
 }  // namespace

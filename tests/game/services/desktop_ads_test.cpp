@@ -62,7 +62,7 @@ TEST_F(DesktopAdsTest, BannerStripOnceInitialisedAndWhileShown) {
     frames(1);
     EXPECT_TRUE(log.has("Banner view loaded an ad with response : ResponseId: desktop-1, Adapter: desktop stand-in"));
     EXPECT_TRUE(log.has("Banner view recorded an impression."));
-    EXPECT_TRUE(log.has("Banner view paid 1500 USD."));
+    EXPECT_TRUE(log.has("Banner view paid 0.0015 USD."));
 
     auto& ctl = *GoogleAdMobController::instance;
     ctl.HideBannerAd();
@@ -101,7 +101,7 @@ TEST_F(DesktopAdsTest, InterstitialCardClosesOnlyOnceItsButtonIsThere) {
     EXPECT_FALSE(ads->card());
     frames(1);
     for (const char* line : {"Interstitial ad full screen content opened.", "Interstitial ad recorded an impression.",
-                             "Interstitial ad paid 1500 USD.", "Interstitial ad full screen content closed."})
+                             "Interstitial ad paid 0.0015 USD.", "Interstitial ad full screen content closed."})
         EXPECT_TRUE(log.has(line)) << line;
     EXPECT_EQ(results, std::vector<bool>{true});
     // It has been shown: the stored one cannot be shown again.
