@@ -83,11 +83,13 @@ void LeaderbordController::OpenLeaderBordScore(engine::World& world) {
         client.showLeaderboard(id);
         return;
     }
-    // The client outlives its callbacks: it answers them or drops them.
-    client.signIn([&client, id](services::SignInStatus status) {
-        if (status == services::SignInStatus::Success)
+    // The client and the world outlive its callbacks: it answers them through the world's dispatch
+    // or drops them. The stored best goes up first, so the board opens with the player on it.
+    client.signIn([&world, &client, id](services::SignInStatus status) {
+        if (status == services::SignInStatus::Success) {
+            PostScore(world);
             client.showLeaderboard(id);
-        else
+        } else
             Log::info("Authentication failed: " + std::string(services::statusName(status)));
     });
 }

@@ -23,7 +23,8 @@ public:
     // Posts the best score stored under "Vantor Run" (0 when none is stored), when signed in.
     static void PostScore();
     static void PostScore(engine::World& world);
-    // Shows the leaderboard, signing in first when needed.
+    // Shows the leaderboard, signing in first when needed; right after a sign-in the stored best is
+    // posted before the board opens.
     static void OpenLeaderBordScore();
     static void OpenLeaderBordScore(engine::World& world);
 

@@ -37,8 +37,14 @@ struct DesktopGamesClient::Core {
         work([d, fn = std::move(fn)]() mutable { d->post(std::move(fn)); });
     }
 
+    // Keeps the sign-in for the next launch, as the platform's service does.
+    void remember(const std::shared_ptr<Core>& self, bool on) {
+        self->work([store = self->store, player = self->settings.playerName, on] { store->setSignedIn(player, on); });
+    }
+
     void answerSignIn(const std::shared_ptr<Core>& self, SignInStatus status,
                       std::vector<std::function<void(SignInStatus)>> callbacks) {
+        if (status == SignInStatus::Success) remember(self, true);
         later([self, status, callbacks = std::move(callbacks)] {
             if (status == SignInStatus::Success) self->signedIn = true;
             for (const auto& cb : callbacks)
@@ -85,6 +91,15 @@ bool DesktopGamesClient::pressCloseLeaderboard() {
     return true;
 }
 
+bool DesktopGamesClient::pressSignOut() {
+    if (!core_->board) return false;
+    core_->board.reset();
+    core_->signedIn = false;
+    core_->remember(core_, false);
+    engine::Log::info("Signed out of Play Games on this machine.");
+    return true;
+}
+
 bool DesktopGamesClient::frame(engine::World& world, bool keysFree) {
     const bool onScreen = core_->prompt || core_->board;
     if (!onScreen || !keysFree) return onScreen;
@@ -103,7 +118,16 @@ bool DesktopGamesClient::frame(engine::World& world, bool keysFree) {
 void DesktopGamesClient::activate() {
     if (core_->activated) return;
     core_->activated = true;
-    if (core_->settings.signedInAtStart) core_->signedIn = true;
+    if (core_->settings.signedInAtStart) {
+        core_->signedIn = true;
+        return;
+    }
+    // A player who signed in at an earlier launch is signed in again without a prompt.
+    engine::FrameDispatch* d = &core_->dispatch;
+    core_->work([d, self = core_, store = core_->store, player = core_->settings.playerName] {
+        if (!store->signedIn(player)) return;
+        d->post([self] { self->signedIn = true; });
+    });
 }
 
 bool DesktopGamesClient::isSignedIn() const { return core_->activated && core_->signedIn; }

@@ -4,7 +4,9 @@
 //     the settings can answer without asking instead;
 //   - showLeaderboard() puts a leaderboard screen over the game with the top scores and the
 //     player's own rank, read from a local leaderboard kept in SQLite;
-//   - reportScore() keeps the player's best score there and answers true.
+//   - reportScore() keeps the player's best score there and answers true;
+//   - a sign-in is remembered there: the next launch starts signed in (found at activate(), one
+//     answer later), until the player signs out on the leaderboard screen.
 // Answers come from the courier's thread (where the SQLite work is done) through the frame
 // dispatch; the screens are frame-thread state.
 //
@@ -45,6 +47,8 @@ public:
     bool pressSignIn();
     bool pressCancel();
     bool pressCloseLeaderboard();
+    // The leaderboard's sign-out button: closes it and forgets the sign-in on this machine.
+    bool pressSignOut();
 
     bool frame(engine::World& world, bool keysFree) override;
 

@@ -44,7 +44,7 @@ std::string columnText(sqlite3_stmt* s, int col) {
 }  // namespace
 
 struct LeaderboardStore::Statements {
-    Stmt upsert, seed, top, own, above;
+    Stmt upsert, seed, top, own, above, session, setSession;
 };
 
 LeaderboardStore::LeaderboardStore(std::string path, std::vector<std::pair<std::string, int64_t>> rivals)
@@ -74,6 +74,10 @@ bool LeaderboardStore::openAt(const std::string& where) {
                  "CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, player TEXT NOT NULL, "
                  "score INTEGER NOT NULL, PRIMARY KEY (board, player)) WITHOUT ROWID"))
         return false;
+    if (!runOnce(db_,
+                 "CREATE TABLE IF NOT EXISTS sessions (player TEXT NOT NULL PRIMARY KEY, signed_in INTEGER NOT NULL) "
+                 "WITHOUT ROWID"))
+        return false;
     auto st = std::make_unique<Statements>();
     st->upsert = prepare(db_,
                          "INSERT INTO scores (board, player, score) VALUES (?1, ?2, ?3) "
@@ -82,7 +86,11 @@ bool LeaderboardStore::openAt(const std::string& where) {
     st->top = prepare(db_, "SELECT player, score FROM scores WHERE board = ?1 ORDER BY score DESC, player LIMIT ?2");
     st->own = prepare(db_, "SELECT score FROM scores WHERE board = ?1 AND player = ?2");
     st->above = prepare(db_, "SELECT count(*) FROM scores WHERE board = ?1 AND score > ?2");
-    if (!st->upsert || !st->seed || !st->top || !st->own || !st->above) return false;
+    st->session = prepare(db_, "SELECT signed_in FROM sessions WHERE player = ?1");
+    st->setSession = prepare(db_,
+                             "INSERT INTO sessions (player, signed_in) VALUES (?1, ?2) "
+                             "ON CONFLICT (player) DO UPDATE SET signed_in = excluded.signed_in");
+    if (!st->upsert || !st->seed || !st->top || !st->own || !st->above || !st->session || !st->setSession) return false;
     st_ = std::move(st);
     return true;
 }
@@ -138,6 +146,25 @@ bool LeaderboardStore::submit(const std::string& board, const std::string& playe
     // The file went bad under us (disk full, replaced, locked): keep going in memory.
     dropToMemory(why);
     return submit(board, player, score);
+}
+
+bool LeaderboardStore::signedIn(const std::string& player) {
+    if (!ready()) return false;
+    sqlite3_stmt* s = st_->session.get();
+    bindText(s, 1, player);
+    const bool on = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) != 0;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return on;
+}
+
+bool LeaderboardStore::setSignedIn(const std::string& player, bool on) {
+    if (!ready()) return false;
+    bindText(st_->setSession.get(), 1, player);
+    sqlite3_bind_int(st_->setSession.get(), 2, on ? 1 : 0);
+    if (run(st_->setSession.get())) return true;
+    engine::Log::error("The sign-in could not be remembered on this machine: " + std::string(sqlite3_errmsg(db_)));
+    return false;
 }
 
 LeaderboardStore::Page LeaderboardStore::page(const std::string& board, const std::string& player, int rows) {

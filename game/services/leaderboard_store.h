@@ -43,6 +43,10 @@ public:
     Page page(const std::string& board, const std::string& player, int rows);
     // True while the scores go to the file.
     bool persistent();
+    // Whether the player stays signed in on this machine between launches (false when never
+    // stored). False from setSignedIn when it could not be stored.
+    bool signedIn(const std::string& player);
+    bool setSignedIn(const std::string& player, bool on);
 
 private:
     struct Statements;

@@ -22,6 +22,7 @@ constexpr Color kPanel{0.96f, 0.96f, 0.98f, 1.0f};
 constexpr Color kInk{0.12f, 0.13f, 0.16f, 1.0f};
 constexpr Color kAccent{0.16f, 0.45f, 0.93f, 1.0f};
 constexpr Color kBanner{0.20f, 0.22f, 0.28f, 1.0f};
+constexpr Color kMuted{0.38f, 0.40f, 0.45f, 1.0f};  // secondary buttons: white captions at 6.9:1
 
 // A UI object under parent: anchors, pivot, position and size in canvas units.
 Object& node(engine::World& w, const char* name, Object& parent, vec2 anchorMin, vec2 anchorMax, vec2 pivot,
@@ -107,15 +108,33 @@ void ServiceScreens::build() {
 
     Object& board = modal(w, "LeaderboardScreen", root, "LeaderboardPanel", {560, 600});
     label(w, "Title", node(w, "TitleRow", board, {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {0, 56}), "Leaderboard", 36.0f);
-    boardRows_ = &label(w, "LeaderboardRows",
-                        node(w, "Rows", board, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-48, -220}), "", 26.0f);
-    boardRows_->setAlignment(engine::TextAnchor::UpperLeft);
+    // Rank, player and score in three columns, one line per row, so the rows line up whatever
+    // the widths of the digits and names.
+    Object& rows = node(w, "Rows", board, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-48, -220});
+    auto column = [&](const char* name, vec2 anchorMin, vec2 anchorMax, vec2 pivot, vec2 position, vec2 size,
+                      engine::TextAnchor align) {
+        auto& t = node(w, name, rows, anchorMin, anchorMax, pivot, position, size).add<engine::Text>();
+        t.setFontSize(26.0f);
+        t.setColor(kInk);
+        t.setAlignment(align);
+        return &t;
+    };
+    boardRows_ = column("LeaderboardRows", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {64, 0}, engine::TextAnchor::UpperRight);
+    boardNames_ =
+        column("LeaderboardNames", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-18, 0}, {-204, 0}, engine::TextAnchor::UpperLeft);
+    boardScores_ =
+        column("LeaderboardScores", {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {120, 0}, engine::TextAnchor::UpperRight);
     boardOwn_ = &label(w, "LeaderboardOwn", node(w, "OwnRow", board, {0, 0}, {1, 0}, {0.5f, 0}, {0, 92}, {-48, 44}), "",
                        26.0f, kAccent);
-    button(w, "LeaderboardClose", board, {0.5f, 0.0f}, {0, 44}, {200, 60}, "Close", kAccent)
+    button(w, "LeaderboardClose", board, {0.5f, 0.0f}, {-120, 44}, {200, 60}, "Close", kAccent)
         .onClick()
         .addPersistentListener([this] {
             if (games_) games_->pressCloseLeaderboard();
+        });
+    button(w, "SignOut", board, {0.5f, 0.0f}, {120, 44}, {200, 60}, "Sign out", kMuted)
+        .onClick()
+        .addPersistentListener([this] {
+            if (games_) games_->pressSignOut();
         });
     board_ = board.parent();
 
@@ -127,7 +146,7 @@ void ServiceScreens::build() {
         .addPersistentListener([this] {
             if (games_) games_->pressSignIn();
         });
-    button(w, "SignInCancel", prompt, {0.5f, 0.0f}, {120, 60}, {200, 64}, "Cancel", {0.45f, 0.47f, 0.52f, 1.0f})
+    button(w, "SignInCancel", prompt, {0.5f, 0.0f}, {120, 60}, {200, 64}, "Cancel", kMuted)
         .onClick()
         .addPersistentListener([this] {
             if (games_) games_->pressCancel();
@@ -191,18 +210,23 @@ void ServiceScreens::showGames() {
     const auto board = games_ ? games_->leaderboardScreen() : std::nullopt;
     show(board_, board.has_value());
     if (!board || !boardRows_ || !boardOwn_) return;
-    std::string rows;
+    std::string ranks, names, scores;
     if (board->loading) {
-        rows = "Loading...";
+        names = "Loading...";
     } else if (board->top.empty()) {
-        rows = "No scores yet.";
+        names = "No scores yet.";
     } else {
-        for (const auto& r : board->top)
-            rows += std::to_string(r.rank) + ".  " + r.player + "   " + std::to_string(r.score) + "\n";
+        for (const auto& r : board->top) {
+            ranks += std::to_string(r.rank) + ".\n";
+            names += r.player + "\n";
+            scores += std::to_string(r.score) + "\n";
+        }
     }
-    if (rows != shownRows_) {
-        shownRows_ = rows;
-        boardRows_->setText(rows);
+    if (std::string shown = ranks + '\t' + names + '\t' + scores; shown != shownRows_) {
+        shownRows_ = std::move(shown);
+        boardRows_->setText(ranks);
+        if (boardNames_) boardNames_->setText(names);
+        if (boardScores_) boardScores_->setText(scores);
     }
     boardOwn_->setText(board->loading ? std::string()
                        : board->own   ? "Your rank: " + std::to_string(board->own->rank) + "   best " +

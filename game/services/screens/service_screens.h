@@ -6,7 +6,7 @@
 // The stand-ins hold the state (what is shown, what can be pressed, the timing); this behaviour
 // shows it every frame and its buttons press theirs. Every overlay catches the touches so nothing
 // of the game behind it reacts. The objects a player (or a headless script's "tap NAME") presses:
-// "AdBanner", "AdCardPanel", "AdClose", "SignInButton", "SignInCancel", "LeaderboardClose".
+// "AdBanner", "AdCardPanel", "AdClose", "SignInButton", "SignInCancel", "LeaderboardClose", "SignOut".
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -46,7 +46,7 @@ private:
 
     engine::Ref<engine::Object> banner_, card_, close_, progress_, rewardText_;
     engine::Ref<engine::Object> prompt_, board_;
-    engine::Ref<engine::Text> cardTitle_, boardRows_, boardOwn_;
+    engine::Ref<engine::Text> cardTitle_, boardRows_, boardNames_, boardScores_, boardOwn_;
     engine::Ref<engine::Image> progressFill_;
     std::string shownRows_;
 };

@@ -217,7 +217,7 @@ TEST_F(DesktopGamesTest, AnUnwritableFolderKeepsScoresInMemory) {
 }
 
 // The leaderboard entry pressed while signed out: the prompt, then the leaderboard screen.
-TEST_F(DesktopGamesTest, LeaderboardButtonThroughThePromptToTheScreen) {
+TEST_F(DesktopGamesTest, LeaderboardButtonThroughThePromptToTheScreenWithThePlayerOnIt) {
     auto& g = install();
     prefs.setInt("Vantor Run", 64);
     world.createObject("Leaderboard").add<LeaderbordController>();
@@ -226,18 +226,42 @@ TEST_F(DesktopGamesTest, LeaderboardButtonThroughThePromptToTheScreen) {
     LeaderbordController::OpenLeaderBordScore();
     ASSERT_TRUE(g.signInPromptShown());
     EXPECT_TRUE(g.pressSignIn());
-    frames(1);
+    frames(3);
     ASSERT_TRUE(g.leaderboardScreen());
-    frames(1);
-    EXPECT_FALSE(g.leaderboardScreen()->own);  // nothing posted yet
-    LeaderbordController::PostScore();
-    frames(1);
     EXPECT_TRUE(log.has("Score posted successfully!"));
-    g.pressCloseLeaderboard();
-    LeaderbordController::OpenLeaderBordScore();
-    frames(1);
-    ASSERT_TRUE(g.leaderboardScreen() && g.leaderboardScreen()->own);
+    ASSERT_TRUE(g.leaderboardScreen()->own) << "the stored best goes up right after the sign-in";
     EXPECT_EQ(*g.leaderboardScreen()->own, (Row{2, "You", 64}));
+}
+
+TEST_F(DesktopGamesTest, ASignInIsRememberedBetweenLaunchesUntilSignOut) {
+    TempDir dir;
+    const std::string db = dir.file("board.sqlite3");
+    {
+        auto& g = install({}, db);
+        g.activate();
+        frames(1);
+        EXPECT_FALSE(g.isSignedIn());  // never signed in here
+        g.signIn(recordSignIn());
+        g.pressSignIn();
+        frames(1);
+        EXPECT_TRUE(g.isSignedIn());
+    }
+    auto& next = install({}, db);  // the next launch
+    EXPECT_FALSE(next.isSignedIn());
+    next.activate();
+    frames(1);
+    EXPECT_TRUE(next.isSignedIn());
+    EXPECT_FALSE(next.signInPromptShown());
+    EXPECT_FALSE(next.pressSignOut()) << "signing out is a button of the leaderboard screen";
+    next.showLeaderboard(board);
+    EXPECT_TRUE(next.pressSignOut());
+    EXPECT_FALSE(next.leaderboardScreen());
+    EXPECT_FALSE(next.isSignedIn());
+    frames(1);
+    auto& third = install({}, db);
+    third.activate();
+    frames(1);
+    EXPECT_FALSE(third.isSignedIn());
 }
 
 }  // namespace

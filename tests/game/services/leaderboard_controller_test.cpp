@@ -76,19 +76,17 @@ TEST_F(LeaderboardTest, SignedInOpensAtOnce) {
     EXPECT_EQ(games->signInRequests, 0);
 }
 
-TEST_F(LeaderboardTest, SignedOutSignsInThenOpensWithoutPosting) {
+TEST_F(LeaderboardTest, SignedOutSignsInPostsTheStoredBestAndOpens) {
     prefs.setInt("Vantor Run", 30);
     LeaderbordController::OpenLeaderBordScore(world);
     EXPECT_EQ(games->signInRequests, 1);
     EXPECT_TRUE(games->leaderboardsShown.empty());
+    EXPECT_TRUE(games->reported.empty());
     games->signInAnswers = {SignInStatus::Success};
     games->answerPending();
     frames(1);
+    // The board opens with the player on it: the best went up right after the sign-in.
     EXPECT_EQ(games->leaderboardsShown, std::vector<std::string>{board});
-    EXPECT_TRUE(games->reported.empty());
-    // From now on posts go through.
-    LeaderbordController::PostScore(world);
-    frames(1);
     ASSERT_EQ(games->reported.size(), 1u);
     EXPECT_EQ(games->reported[0].first, 30);
 }

@@ -108,8 +108,11 @@ TEST_F(ServiceScreensTest, SignInPromptLeadsToTheLeaderboardScreen) {
     frames(2);
     EXPECT_FALSE(shown("SignInPrompt"));
     EXPECT_TRUE(shown("LeaderboardScreen"));
-    EXPECT_EQ(text("LeaderboardRows"), "1.  Mira   240\n");
-    EXPECT_EQ(text("LeaderboardOwn"), "No score of yours yet.");
+    // The best stored so far (none: 0) went up with the sign-in.
+    EXPECT_EQ(text("LeaderboardRows"), "1.\n2.\n");
+    EXPECT_EQ(text("LeaderboardNames"), "Mira\nYou\n");
+    EXPECT_EQ(text("LeaderboardScores"), "240\n0\n");
+    EXPECT_EQ(text("LeaderboardOwn"), "Your rank: 2   best 0");
     ASSERT_TRUE(tap("LeaderboardClose"));
     EXPECT_FALSE(shown("LeaderboardScreen"));
 
