@@ -14,8 +14,9 @@
 //   9. repeating timers that are due fire
 //  10. systems' postUpdate: transform tweens, animators
 //  11. (the back end draws here, between frame() and endFrame())
-//  12. endFrame(): WaitEndOfFrame routines resume, destroyed objects' onDisable/onDestroy run and
-//      they are freed, then a scene load asked for during the frame takes effect.
+//  12. endFrame(): WaitEndOfFrame routines resume, systems' endFrame run in their order, destroyed
+//      objects' onDisable/onDestroy run and they are freed, then a scene load asked for during the
+//      frame takes effect.
 #include <functional>
 #include <map>
 #include <memory>

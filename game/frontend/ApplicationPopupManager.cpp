@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/single_instance.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 
@@ -16,14 +17,7 @@ void showOverlay(const engine::Ref<engine::Object>& overlay, bool shown) {
 
 void ApplicationPopupManager::awake() { MakeSingleton(); }
 
-void ApplicationPopupManager::MakeSingleton() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
-    object().setKeepAlive();
-}
+void ApplicationPopupManager::MakeSingleton() { engine::keepSingleInstance(instance, *this); }
 
 void ApplicationPopupManager::onEnable() {
     if (!alive()) return;  // a duplicate on its way out

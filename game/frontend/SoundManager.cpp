@@ -4,6 +4,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/log.h"
+#include "engine/core/single_instance.h"
 #include "engine/prefs/pref_store.h"
 
 engine::Ref<SoundManager> SoundManager::instance;
@@ -15,14 +16,7 @@ constexpr const char* kSound = "IsSoundOn";
 constexpr const char* kVibration = "IsVibrationOn";
 }  // namespace
 
-void SoundManager::awake() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
-    object().setKeepAlive();
-}
+void SoundManager::awake() { engine::keepSingleInstance(instance, *this); }
 
 void SoundManager::start() {
     engine::PrefStore& p = prefs();

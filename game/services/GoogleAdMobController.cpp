@@ -72,6 +72,48 @@ void attach(FullScreenEvents& e, const std::string& who) {
     });
 }
 
+// Takes a loaded advertisement into its slot (the later of two loads in flight replaces the
+// earlier one) and logs its events.
+template <class Ad>
+void adopt(std::unique_ptr<Ad>& slot, std::unique_ptr<Ad> ad, const std::string& who) {
+    Log::info(who + " loaded with response : " + text(ad->responseInfo()));
+    if (slot) slot->destroy();
+    slot = std::move(ad);
+    attach(slot->events, who);
+}
+
+// The answer to a load of either kind: a failure is reported and logged, an advertisement that
+// arrives after its controller went is released, a loaded one is handed to the controller.
+// `kind` names the kind in the log lines ("Interstitial"), `late` the advertisement that came late.
+template <class Ad>
+using HandOver = void (*)(GoogleAdMobController&, std::unique_ptr<Ad>, GoogleAdMobController::DoneCallback);
+
+template <class Ad>
+auto loadAnswer(GoogleAdMobController& controller, GoogleAdMobController::DoneCallback done, const char* kind,
+                const char* late, HandOver<Ad> handOver) {
+    return [self = engine::Ref<GoogleAdMobController>(&controller), done = std::move(done), kind, late, handOver](
+               std::unique_ptr<Ad> ad, std::optional<AdError> error) mutable {
+        GoogleAdMobController* c = self.get();
+        if (!c) done = nullptr;  // its scene is gone: nobody to tell
+        if (error) {
+            report(done, false);
+            Log::error(std::string(kind) + " ad failed to load an ad with error : " + error->text());
+            return;
+        }
+        if (!ad) {
+            report(done, false);
+            Log::error(std::string("Unexpected error: ") + kind + " load event fired with null ad and null error.");
+            return;
+        }
+        if (!c) {
+            Log::info(std::string(late) + " arrived after its controller was gone; it is released.");
+            ad->destroy();
+            return;
+        }
+        handOver(*c, std::move(ad), std::move(done));
+    };
+}
+
 }  // namespace
 
 services::AdClient& GoogleAdMobController::client() const { return services::ServiceClients::of(world()).ads(); }
@@ -159,37 +201,15 @@ void GoogleAdMobController::LogResponseBannerInfo() {
 void GoogleAdMobController::LoadIntustialAd(DoneCallback IsAdShown) {
     if (_interstitialAd) DestroyIntustialAd();
     Log::info("Loading interstitial ad.");
-    client().loadInterstitial(
-        _IntustitialadUnitId, services::AdRequest{},
-        [self = engine::Ref<GoogleAdMobController>(this), done = std::move(IsAdShown)](
-            std::unique_ptr<services::InterstitialAd> ad, std::optional<AdError> error) mutable {
-            GoogleAdMobController* c = self.get();
-            if (!c) done = nullptr;  // its scene is gone: nobody to tell
-            if (error) {
-                report(done, false);
-                Log::error("Interstitial ad failed to load an ad with error : " + error->text());
-                return;
-            }
-            if (!ad) {
-                report(done, false);
-                Log::error("Unexpected error: Interstitial load event fired with null ad and null error.");
-                return;
-            }
-            if (!c) {
-                Log::info("An interstitial ad arrived after its controller was gone; it is released.");
-                ad->destroy();
-                return;
-            }
-            c->interstitialLoaded(std::move(ad), std::move(done));
-        });
+    client().loadInterstitial(_IntustitialadUnitId, services::AdRequest{},
+                              loadAnswer<services::InterstitialAd>(
+                                  *this, std::move(IsAdShown), "Interstitial", "An interstitial ad",
+                                  [](GoogleAdMobController& c, std::unique_ptr<services::InterstitialAd> ad,
+                                     DoneCallback done) { c.interstitialLoaded(std::move(ad), std::move(done)); }));
 }
 
 void GoogleAdMobController::interstitialLoaded(std::unique_ptr<services::InterstitialAd> ad, DoneCallback done) {
-    Log::info("Interstitial ad loaded with response : " + text(ad->responseInfo()));
-    // Two loads in flight: the later answer replaces the earlier advertisement.
-    if (_interstitialAd) _interstitialAd->destroy();
-    _interstitialAd = std::move(ad);
-    attach(_interstitialAd->events, "Interstitial ad");
+    adopt(_interstitialAd, std::move(ad), "Interstitial ad");
     if (_interstitialAd->canShowAd()) {
         _interstitialAd->show();
         report(done, true);
@@ -226,34 +246,13 @@ void GoogleAdMobController::LoadRewardedAd(DoneCallback IsAdsShown) {
     Log::info("Loading rewarded ad.");
     client().loadRewarded(
         _RewardedadUnitId, services::AdRequest{},
-        [self = engine::Ref<GoogleAdMobController>(this), done = std::move(IsAdsShown)](
-            std::unique_ptr<services::RewardedAd> ad, std::optional<AdError> error) mutable {
-            GoogleAdMobController* c = self.get();
-            if (!c) done = nullptr;  // its scene is gone: nobody to tell
-            if (error) {
-                report(done, false);
-                Log::error("Rewarded ad failed to load an ad with error : " + error->text());
-                return;
-            }
-            if (!ad) {
-                report(done, false);
-                Log::error("Unexpected error: Rewarded load event fired with null ad and null error.");
-                return;
-            }
-            if (!c) {
-                Log::info("A rewarded ad arrived after its controller was gone; it is released.");
-                ad->destroy();
-                return;
-            }
-            c->rewardedLoaded(std::move(ad), std::move(done));
-        });
+        loadAnswer<services::RewardedAd>(*this, std::move(IsAdsShown), "Rewarded", "A rewarded ad",
+                                         [](GoogleAdMobController& c, std::unique_ptr<services::RewardedAd> ad,
+                                            DoneCallback done) { c.rewardedLoaded(std::move(ad), std::move(done)); }));
 }
 
 void GoogleAdMobController::rewardedLoaded(std::unique_ptr<services::RewardedAd> ad, DoneCallback done) {
-    Log::info("Rewarded ad loaded with response : " + text(ad->responseInfo()));
-    if (_rewardedAd) _rewardedAd->destroy();
-    _rewardedAd = std::move(ad);
-    attach(_rewardedAd->events, "Rewarded ad");
+    adopt(_rewardedAd, std::move(ad), "Rewarded ad");
     _rewardedAd->show(rewardHandler(std::move(done)));
 }
 

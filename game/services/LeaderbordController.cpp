@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "engine/core/single_instance.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "game/services/service_clients.h"
@@ -19,14 +20,7 @@ const std::string& LeaderbordController::ID(engine::World& world) {
     return services::ServiceClients::of(world).settings().playService.leaderboard_vantor_run;
 }
 
-void LeaderbordController::awake() {
-    if (instance && instance.get() != this) {
-        object().destroy();
-        return;
-    }
-    instance = this;
-    object().setKeepAlive();
-}
+void LeaderbordController::awake() { engine::keepSingleInstance(instance, *this); }
 
 void LeaderbordController::start() {
     services::ServiceClients::of(world()).games().activate();

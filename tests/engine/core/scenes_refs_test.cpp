@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/single_instance.h"
 #include "engine/core/world.h"
 
 using namespace engine;
@@ -11,13 +12,7 @@ struct Keeper : Behaviour {
     static inline Ref<Keeper> instance;
     static inline int destroyedDuplicates = 0;
     void awake() override {
-        if (instance && instance.get() != this) {
-            ++destroyedDuplicates;
-            object().destroy();
-            return;
-        }
-        instance = this;
-        object().setKeepAlive();
+        if (!keepSingleInstance(instance, *this)) ++destroyedDuplicates;
     }
 };
 struct Plain : Behaviour {};
@@ -60,6 +55,25 @@ TEST(Scenes, KeptAliveObjectsSurviveAndDuplicatesDestroyThemselves) {
     w.step(0.1f);
     EXPECT_EQ(w.activeScene().buildIndex, 1);
     EXPECT_EQ(loaded.size(), 2u);
+}
+
+TEST(Scenes, TheNextKeeperTakesOverOnceTheKeptOneIsDestroyed) {
+    World w;
+    Keeper::instance.reset();
+    Keeper::destroyedDuplicates = 0;
+    Object& first = w.createObject("first");
+    first.add<Keeper>();
+    EXPECT_TRUE(first.keepAlive());
+    Object& copy = w.createObject("copy");
+    copy.add<Keeper>();
+    EXPECT_EQ(Keeper::destroyedDuplicates, 1);
+    EXPECT_FALSE(copy.keepAlive());
+    first.destroy();
+    w.step(0.1f);
+    Keeper& next = w.createObject("next").add<Keeper>();
+    EXPECT_EQ(Keeper::instance.get(), &next);
+    EXPECT_TRUE(next.object().keepAlive());
+    EXPECT_EQ(Keeper::destroyedDuplicates, 1);
 }
 
 TEST(Scenes, MissingTemplateLogsAndReturnsEmpty) {
