@@ -20,7 +20,7 @@
 #include "engine/ui/locate.h"
 #include "game/autoplay/Bot.h"
 #include "game/content/content.h"
-#include "game/progress/data_encription_decription.h"
+#include "game/progress/DataEncriptionDecription.h"
 #if VR_HAVE_SDL
 #include "engine/sdl/desktop.h"
 #endif

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/progress/data_encription_decription.h"
-#include "game/progress/game_data.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
 
 namespace {
 

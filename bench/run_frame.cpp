@@ -23,7 +23,7 @@
 #include "game/autoplay/Bot.h"
 #include "game/content/content.h"
 #include "game/content/gameplay_scene.h"
-#include "game/progress/data_encription_decription.h"
+#include "game/progress/DataEncriptionDecription.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/Obstical.h"
 

@@ -19,8 +19,8 @@
 #include "game/frontend/RunnerCardStatus.h"
 #include "game/frontend/SettingPopup.h"
 #include "game/frontend/SoundManager.h"
+#include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
-#include "game/progress/game_data.h"
 
 namespace content {
 

@@ -1,7 +1,7 @@
 #include "game/frontend/ChosenRunnerShowcase.h"
 
 #include "engine/core/world.h"
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 
 void ChosenRunnerShowcase::update() {
     if (!GameData::gameInfo) return;

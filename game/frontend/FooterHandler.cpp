@@ -2,7 +2,7 @@
 
 #include "engine/core/device.h"
 #include "engine/core/world.h"
-#include "game/frontend/game_settings.h"
+#include "game/frontend/GameSettings.h"
 
 namespace {
 constexpr int kPreloaderScene = 0;

@@ -5,7 +5,7 @@
 
 #include "engine/prefs/pref_store.h"
 #include "game/frontend/grouped_number.h"
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 
 void HomeCounters::update() {
     const int purse = GameData::gameInfo ? std::max(0, GameData::gameInfo->Coins()) : 0;

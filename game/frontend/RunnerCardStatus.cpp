@@ -1,7 +1,7 @@
 #include "game/frontend/RunnerCardStatus.h"
 
 #include "game/frontend/grouped_number.h"
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 
 void RunnerCardStatus::update() {
     if (!GameData::gameInfo) return;

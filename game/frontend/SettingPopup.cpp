@@ -6,8 +6,8 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/SoundManager.h"
-#include "game/frontend/game_settings.h"
 #include "game/frontend/links.h"
 #include "game/services/LeaderbordController.h"
 

@@ -10,8 +10,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
-#include "game/progress/data_encription_decription.h"
-#include "game/progress/game_data.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
 
 class ChcekObjectLockOrUnlock : public engine::Behaviour {
 public:

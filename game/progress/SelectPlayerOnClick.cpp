@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 
 namespace {
 

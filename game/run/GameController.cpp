@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/Obstical.h"
 #include "game/run/RunRecord.h"

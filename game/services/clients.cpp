@@ -1,7 +1,7 @@
 #include <string>
 
+#include "game/services/GamesClient.h"
 #include "game/services/ad_client.h"
-#include "game/services/games_client.h"
 
 namespace services {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/dispatch.h"
+#include "game/services/GamesClient.h"
 #include "game/services/ad_client.h"
-#include "game/services/games_client.h"
 
 namespace services {
 

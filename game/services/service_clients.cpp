@@ -1,9 +1,9 @@
 #include "game/services/service_clients.h"
 
 #include "engine/core/log.h"
+#include "game/services/DesktopAdClient.h"
+#include "game/services/DesktopGamesClient.h"
 #include "game/services/courier.h"
-#include "game/services/desktop_ads.h"
-#include "game/services/desktop_games.h"
 
 namespace services {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/services/GamesClient.h"
 #include "game/services/ad_client.h"
-#include "game/services/games_client.h"
 #include "game/services/settings.h"
 
 namespace services {

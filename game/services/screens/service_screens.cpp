@@ -7,8 +7,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/selectable.h"
-#include "game/services/desktop_ads.h"
-#include "game/services/desktop_games.h"
+#include "game/services/DesktopAdClient.h"
+#include "game/services/DesktopGamesClient.h"
 #include "game/services/service_clients.h"
 
 namespace services {

@@ -22,8 +22,8 @@
 #include "game/content/home_scene.h"
 #include "game/content/popup_templates.h"
 #include "game/content/preloader_scene.h"
-#include "game/frontend/game_settings.h"
-#include "game/progress/data_encription_decription.h"
+#include "game/frontend/GameSettings.h"
+#include "game/progress/DataEncriptionDecription.h"
 #include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
 

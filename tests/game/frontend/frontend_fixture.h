@@ -19,9 +19,9 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/selectable.h"
 #include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/SettingPopup.h"
 #include "game/frontend/SoundManager.h"
-#include "game/frontend/game_settings.h"
 #include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/device.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/frontend/game_settings.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/links.h"
 
 using frontend::GameSettings;

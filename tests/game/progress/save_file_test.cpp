@@ -23,8 +23,8 @@
 
 #include "engine/core/log.h"
 #include "engine/nrbf/nrbf.h"
-#include "game/progress/data_encription_decription.h"
-#include "game/progress/game_data.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
 
 namespace fs = std::filesystem;
 namespace nrbf = engine::nrbf;

@@ -14,9 +14,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
-#include "game/progress/data_encription_decription.h"
-#include "game/progress/game_data.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;

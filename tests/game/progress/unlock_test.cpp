@@ -17,8 +17,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
-#include "game/progress/data_encription_decription.h"
-#include "game/progress/game_data.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;

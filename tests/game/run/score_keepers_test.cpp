@@ -1,7 +1,7 @@
 // The two score keepers: best score stored and posted, and the purse that reaches the save file.
 #include <sys/stat.h>
 
-#include "game/progress/data_encription_decription.h"
+#include "game/progress/DataEncriptionDecription.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace run_test {

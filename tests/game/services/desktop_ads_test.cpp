@@ -8,8 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "fixture.h"
+#include "game/services/DesktopAdClient.h"
 #include "game/services/GoogleAdMobController.h"
-#include "game/services/desktop_ads.h"
 
 using services::DesktopAdClient;
 using Kind = DesktopAdClient::Card::Kind;

@@ -8,9 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "fixture.h"
+#include "game/services/DesktopGamesClient.h"
+#include "game/services/LeaderboardStore.h"
 #include "game/services/LeaderbordController.h"
-#include "game/services/desktop_games.h"
-#include "game/services/leaderboard_store.h"
 
 using services::DesktopGamesClient;
 using services::LeaderboardStore;

@@ -5,10 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
+#include "game/services/DesktopAdClient.h"
+#include "game/services/DesktopGamesClient.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/LeaderbordController.h"
-#include "game/services/desktop_ads.h"
-#include "game/services/desktop_games.h"
 #include "game/services/service_clients.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/locate.h"
 #include "engine/ui/ui_system.h"
+#include "game/services/DesktopAdClient.h"
+#include "game/services/DesktopGamesClient.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/LeaderbordController.h"
-#include "game/services/desktop_ads.h"
-#include "game/services/desktop_games.h"
 #include "game/services/screens/service_screens.h"
 #include "game/services/service_clients.h"
 

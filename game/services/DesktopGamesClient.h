@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "engine/core/dispatch.h"
+#include "game/services/GamesClient.h"
+#include "game/services/LeaderboardStore.h"
 #include "game/services/courier.h"
-#include "game/services/games_client.h"
-#include "game/services/leaderboard_store.h"
 #include "game/services/service_clients.h"
 #include "game/services/settings.h"
 

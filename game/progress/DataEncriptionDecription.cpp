@@ -1,4 +1,4 @@
-#include "game/progress/data_encription_decription.h"
+#include "game/progress/DataEncriptionDecription.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/nrbf/nrbf.h"
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 
 class DataEncriptionDecription {
 public:

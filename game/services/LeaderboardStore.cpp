@@ -1,4 +1,4 @@
-#include "game/services/leaderboard_store.h"
+#include "game/services/LeaderboardStore.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "game/progress/game_data.h"
+#include "game/progress/GameData.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "game/services/desktop_games.h"
+#include "game/services/DesktopGamesClient.h"
 
 #include <random>
 

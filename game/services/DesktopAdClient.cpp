@@ -1,4 +1,4 @@
-#include "game/services/desktop_ads.h"
+#include "game/services/DesktopAdClient.h"
 
 #include <algorithm>
 #include <random>

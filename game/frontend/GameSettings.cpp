@@ -1,4 +1,4 @@
-#include "game/frontend/game_settings.h"
+#include "game/frontend/GameSettings.h"
 
 #include <exception>
 #include <fstream>
