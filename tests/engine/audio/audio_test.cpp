@@ -15,6 +15,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -237,8 +238,8 @@ void writeWav(const std::filesystem::path& p, uint32_t sampleRate, uint16_t chan
 }
 
 TEST(AudioLibrary, SoundFolderGivesClipsByNameWithWavLengths) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vr_audio_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test_support::TempFolder folder("vr-audio");
+    const std::filesystem::path& dir = folder.path();
     writeWav(dir / "click.wav", 48000, 2, 12000);  // 0.25 s
     std::ofstream(dir / "broken.wav") << "not a wave file";
     std::ofstream(dir / "music_loop.ogg") << "OggS";

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -82,21 +83,15 @@ std::string inChild(const std::function<std::string()>& fn) {
 
 class PrefStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vr-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = (dir / "prefs.sqlite3").string();
-    }
-    void TearDown() override {
+    void TearDown() override {  // the folder can go only once every folder in it is writable again
         std::error_code ec;
         for (const auto& e : fs::recursive_directory_iterator(dir, ec))
             if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
 
-    fs::path dir;
-    std::string path;
+    test_support::TempFolder folder{"vr-prefs"};
+    fs::path dir = folder.path();
+    std::string path = (dir / "prefs.sqlite3").string();
 };
 
 // The same rules hold for a store in memory and one on a file.

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -307,7 +308,8 @@ TEST(Geometry, FillsAndSlicesCoverTheRightArea) {
 
 TEST(SpriteFiles, ScanReadsSizesAndReportsBrokenFiles) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("vr_sprites_" + std::to_string(::getpid()));
+    const test_support::TempFolder folder("vr-sprites");
+    const fs::path& dir = folder.path();
     fs::create_directories(dir / "ui");
     std::ofstream(dir / "ui" / "button.svg")
         << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" "

@@ -14,6 +14,7 @@
 #include "game/autoplay/Bot.h"
 #include "game/run/Obstcialsmove.h"
 #include "tests/game/content/gameplay_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -94,8 +95,6 @@ TEST_F(AutoplayTest, TheSameRunGivesTheSameTaps) {
 // The game's settings, with an advertising stand-in that always fills and never fails.
 struct SureAdsSettings {
     SureAdsSettings() {
-        char pattern[] = "/tmp/vr-sure-ads-XXXXXX";
-        dir = mkdtemp(pattern);
         std::filesystem::create_directories(dir + "/settings");
         std::filesystem::copy_file(gameplay_test::kAssets + "/settings/game.ini", dir + "/settings/game.ini");
         std::ifstream in(gameplay_test::kAssets + "/settings/services.ini");
@@ -106,11 +105,8 @@ struct SureAdsSettings {
             out << line << "\n";
         }
     }
-    ~SureAdsSettings() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::string dir;
+    test_support::TempFolder folder{"vr-sure-ads"};
+    std::string dir = folder.str();
 };
 
 class InterstitialTest : public ::testing::Test, public SureAdsSettings, public gameplay_test::ProgramWorld {

@@ -27,6 +27,8 @@
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
 #include "game/services/LeaderbordController.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +39,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class FrontendEndToEnd : public ::testing::Test {
 protected:
     FrontendEndToEnd() {
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(dir.string());
         w.setPrefs(&prefs);
         w.setDevice(&device);
@@ -46,11 +49,6 @@ protected:
         for (const char* clip : {"music_loop", "click", "coin", "death"})
             engine::AudioSystem::of(w).library().add({clip, 1.0f});
     }
-    ~FrontendEndToEnd() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     void seconds(float s) {
         for (int i = 0; i < int(s / kDt + 0.5f); ++i) w.step(kDt);
     }
@@ -75,14 +73,8 @@ protected:
         return t ? t->text() : "<none>";
     }
 
-    static fs::path freshDir() {
-        const fs::path d = fs::temp_directory_path() / ("vr-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
-    }
-
-    fs::path dir = freshDir();
+    test_support::TempFolder folder{"vr-e2e"};
+    fs::path dir = folder.path();
     engine::PrefStore prefs;
     engine::RecordingDevice device{std::string(VR_SOURCE_DIR) + "/assets", dir.string()};
     engine::World w;

@@ -24,20 +24,17 @@
 #include "game/content/preloader_scene.h"
 #include "game/frontend/GameSettings.h"
 #include "game/progress/DataEncriptionDecription.h"
-#include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/scripted_clients.h"
+#include "tests/support/temp_folder.h"
 
 class FrontendWorld : public ::testing::Test {
 protected:
     static constexpr float kDt = 0.05f;
 
-    explicit FrontendWorld(const char* folderPrefix) {
-        namespace fs = std::filesystem;
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dir = fs::temp_directory_path() / (folderPrefix + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+    explicit FrontendWorld(const char* folderPrefix) : folder(folderPrefix), dir(folder.path()) {
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(dir.string());
         w.setPrefs(&prefs);
         w.setDevice(&device);
@@ -74,10 +71,6 @@ protected:
         content::installHome(w);
         content::installPopups(w);
     }
-    ~FrontendWorld() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
 
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) w.step(kDt);
@@ -100,6 +93,7 @@ protected:
         frames();
     }
 
+    test_support::TempFolder folder;
     std::filesystem::path dir;
     engine::PrefStore prefs;
     engine::RecordingDevice device{"", ""};

@@ -25,6 +25,8 @@
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/temp_folder.h"
 
 namespace gameplay_test {
 
@@ -36,15 +38,8 @@ public:
 
     // dataPath: the application's data folder (its settings/ are read at start).
     explicit ProgramWorld(const std::string& dataPath = kAssets) : device(dataPath, "") {
-        char pattern[] = "/tmp/vr-gameplay-XXXXXX";
-        folder = mkdtemp(pattern);
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(folder);
-        Obstical::tabToStart = false;
-        Collectoranddestroyer::isGameOver = false;
-        ManuContoller::intertialAdsCounter = 0;
-        GameController::PlayerDeadDelegateEvent.clear();
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
 
         w.setPrefs(&prefs);
         w.setDevice(&device);
@@ -55,10 +50,6 @@ public:
         engine::AudioLibrary& sounds = engine::AudioSystem::of(w).library();
         for (const char* clip : {"music_loop", "click", "coin", "death"}) sounds.add({clip, 0.5f});
         content::install(w);
-    }
-    ~ProgramWorld() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     ProgramWorld(const ProgramWorld&) = delete;
     ProgramWorld& operator=(const ProgramWorld&) = delete;
@@ -98,7 +89,8 @@ public:
         return coins;
     }
 
-    std::string folder;
+    test_support::TempFolder saveFolder{"vr-gameplay"};
+    std::string folder = saveFolder.str();
     engine::PrefStore prefs;
     engine::RecordingDevice device;
     engine::World w;

@@ -22,8 +22,9 @@
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/SettingPopup.h"
 #include "game/frontend/SoundManager.h"
-#include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/scripted_clients.h"
 
 inline frontend::GameSettings testGameSettings() {
     frontend::GameSettings s;
@@ -42,6 +43,7 @@ protected:
     static constexpr float kDt = 0.05f;
 
     FrontendTest() {
+        test_support::resetGameStatics();
         w.setPrefs(&prefs);
         w.setDevice(&device);
         device.setVersion("2.7.1");

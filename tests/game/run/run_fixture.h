@@ -36,8 +36,10 @@
 #include "game/run/Player.h"
 #include "game/run/Score.h"
 #include "game/services/GoogleAdMobController.h"
-#include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/scripted_clients.h"
+#include "tests/support/temp_folder.h"
 
 namespace run_test {
 
@@ -62,14 +64,8 @@ protected:
     static constexpr glm::vec3 kFarAway{-100.0f, 50.0f, 0.0f};
 
     RunTest() {
-        char pattern[] = "/tmp/vr-run-test-XXXXXX";
-        folder = mkdtemp(pattern);
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(folder);
-
-        Obstical::tabToStart = false;
-        Collectoranddestroyer::isGameOver = false;
-        ManuContoller::intertialAdsCounter = 0;
-        GameController::PlayerDeadDelegateEvent.clear();
 
         w.time().maxDeltaTime = 0.25f;  // frames of kDt are not capped
         w.setPrefs(&prefs);
@@ -82,14 +78,9 @@ protected:
         services::ServiceClients::install(w, services::ServiceSettings{}, std::move(adClient), std::move(gamesClient));
 
         // The avatar-unlock component makes the save file and the current record, and holds the saver.
-        GameData::gameInfo.reset();
         w.createObject("Unlock").add<ChcekObjectLockOrUnlock>();
         w.step(kDt);
         GameData::gameInfo->Coins(kStartCoins);
-    }
-    ~RunTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     // The runner template of one avatar: tagged "Player", a collider, the coin collector and the
@@ -243,7 +234,8 @@ protected:
     }
 
     int missingRunner = -1;
-    std::string folder;
+    test_support::TempFolder saveFolder{"vr-run-test"};
+    std::string folder = saveFolder.str();
     engine::World w;
     engine::PrefStore prefs;
     engine::RecordingDevice device{"", ""};

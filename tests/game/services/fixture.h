@@ -7,9 +7,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
 #include "game/services/settings.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/scripted_clients.h"
 
 inline services::ServiceSettings testSettings() {
     services::ServiceSettings s;
@@ -22,6 +23,7 @@ inline services::ServiceSettings testSettings() {
 class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() {
+        test_support::resetGameStatics();
         world.setPrefs(&prefs);
         auto a = std::make_unique<services::ScriptedAdClient>(world.dispatch());
         auto g = std::make_unique<services::ScriptedGamesClient>(world.dispatch());

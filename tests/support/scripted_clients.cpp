@@ -1,4 +1,4 @@
-#include "game/services/scripted_clients.h"
+#include "tests/support/scripted_clients.h"
 
 #include <algorithm>
 #include <utility>
