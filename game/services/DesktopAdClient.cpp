@@ -42,6 +42,16 @@ struct DesktopAdClient::Core {
     int responses = 0;
     std::vector<std::shared_ptr<BannerState>> banners;  // live ones
 
+    // A banner on screen that was just destroyed, as a scene change does: a banner for the same
+    // unit created within the handover time takes its view over, so the strip never blinks off.
+    struct Parked {
+        std::string unit;
+        ResponseInfo response;
+        double age = 0.0;
+    };
+    std::optional<Parked> parked;
+    static constexpr double kHandover = 0.25;  // seconds
+
     struct Showing {
         std::shared_ptr<PlacementState> ad;
         Card card;
@@ -97,8 +107,14 @@ using Core = DesktopAdClient::Core;
 
 class DesktopBanner : public BannerView {
 public:
-    DesktopBanner(std::shared_ptr<Core> core) : core_(std::move(core)), state_(std::make_shared<BannerState>()) {
+    DesktopBanner(std::shared_ptr<Core> core, std::string unit)
+        : unit_(std::move(unit)), core_(std::move(core)), state_(std::make_shared<BannerState>()) {
         state_->view = this;
+        if (core_->parked && core_->parked->unit == unit_) {
+            state_->loaded = true;  // on screen from the start; its own load answers as usual
+            state_->response = core_->parked->response;
+            core_->parked.reset();
+        }
         core_->banners.push_back(state_);
     }
     ~DesktopBanner() override { destroy(); }
@@ -114,6 +130,7 @@ public:
         core_->later(core_->settings.loadLatency, [core = core_, st = state_, error, response] {
             if (!st->view) return;
             if (error) {
+                st->loaded = false;
                 st->view->events.adLoadFailed.invoke(*error);
                 return;
             }
@@ -133,10 +150,11 @@ public:
         if (!state_->view) return;
         state_->view = nullptr;
         std::erase(core_->banners, state_);
+        if (state_->loaded && !state_->hidden) core_->parked = Core::Parked{unit_, state_->response, 0.0};
     }
     ResponseInfo responseInfo() const override { return state_->response; }
 
-    std::string unit_;
+    const std::string unit_;
 
 private:
     std::shared_ptr<Core> core_;
@@ -248,6 +266,7 @@ int DesktopAdClient::liveBanners() const { return static_cast<int>(core_->banner
 
 bool DesktopAdClient::bannerShown() const {
     if (!core_->initialized) return false;
+    if (core_->parked) return true;
     return std::any_of(core_->banners.begin(), core_->banners.end(),
                        [](const auto& b) { return b->loaded && !b->hidden; });
 }
@@ -281,6 +300,7 @@ void DesktopAdClient::pressBanner() {
 }
 
 bool DesktopAdClient::frame(engine::World& world, bool keysFree) {
+    if (auto& p = core_->parked; p && (p->age += world.time().deltaTime) > Core::kHandover) p.reset();
     auto& showing = core_->showing;
     if (!showing) return false;
     Card& c = showing->card;
@@ -303,16 +323,16 @@ bool DesktopAdClient::frame(engine::World& world, bool keysFree) {
 }
 
 void DesktopAdClient::initialize(std::function<void()> onComplete) {
-    core_->later(core_->settings.initializeLatency, [core = core_, fn = std::move(onComplete)] {
+    // Once the service is up, a later initialisation (the next scene's controller) completes at once.
+    const double latency = core_->initialized ? 0.0 : core_->settings.initializeLatency;
+    core_->later(latency, [core = core_, fn = std::move(onComplete)] {
         core->initialized = true;
         if (fn) fn();
     });
 }
 
 std::unique_ptr<BannerView> DesktopAdClient::createBanner(const std::string& adUnitId, AdSize, AdPosition) {
-    auto b = std::make_unique<DesktopBanner>(core_);
-    b->unit_ = adUnitId;
-    return b;
+    return std::make_unique<DesktopBanner>(core_, adUnitId);
 }
 
 void DesktopAdClient::loadInterstitial(const std::string& adUnitId, const AdRequest&,

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop stand-in for the advertising service, one a player can use:
 //   - initialize() reports ready after its latency; banners load only after that;
-//   - a loaded banner is a strip at the bottom of the window;
+//   - a loaded banner is a strip at the bottom of the window; a banner for the same unit created
+//     just after the shown one was destroyed (the next scene's) takes the strip over at once;
 //   - an interstitial is a card over the whole window whose close button appears after a short
 //     moment;
 //   - a rewarded ad is a card with a few seconds of progress: the reward is earned when the

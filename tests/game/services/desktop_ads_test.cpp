@@ -75,6 +75,40 @@ TEST_F(DesktopAdsTest, BannerStripOnceInitialisedAndWhileShown) {
     ctl.object().destroy();
     frames(1);
     EXPECT_EQ(ads->liveBanners(), 0);
+    frames(3);  // past the handover to a next scene's banner
+    EXPECT_FALSE(ads->bannerShown());
+}
+
+TEST_F(DesktopAdsTest, TheStripStaysThroughASceneChangeAndTheControllerKeepsItsLines) {
+    install();
+    for (int scene : {1, 2})
+        world.addScene(scene, "Scene" + std::to_string(scene),
+                       [](engine::World& w) { w.createObject("AdMob").add<GoogleAdMobController>(); });
+    world.loadScene(1);
+    frames(4);
+    ASSERT_TRUE(ads->bannerShown());
+    engine::Log::clearCaptured();
+    world.loadScene(2);
+    for (int i = 0; i < 6; ++i) {
+        frames(1);
+        EXPECT_TRUE(ads->bannerShown()) << "frame " << i << " after the load";
+    }
+    EXPECT_EQ(ads->liveBanners(), 1);
+    for (const char* line :
+         {"Destroying banner view.", "Creating banner view.", "Banner view created.", "Loading banner ad.",
+          "Banner view loaded an ad with response : ResponseId: desktop-2, Adapter: desktop stand-in"})
+        EXPECT_TRUE(log.has(line)) << line;
+
+    // Nothing takes it over: the strip goes after the handover time.
+    world.addScene(3, "Empty", [](engine::World&) {});
+    world.loadScene(3);
+    frames(1);
+    EXPECT_TRUE(ads->bannerShown());
+    frames(3);
+    EXPECT_FALSE(ads->bannerShown());
+    // A banner of another unit, or one made later, starts empty and shows once it has loaded.
+    auto other = ads->createBanner("ca-app-pub-1111111111111111/1111111111", services::AdSize::Banner,
+                                   services::AdPosition::Bottom);
     EXPECT_FALSE(ads->bannerShown());
 }
 
