@@ -32,6 +32,8 @@ class WallClock {
 public:
     virtual ~WallClock() = default;
     virtual DateTime now() const = 0;
+    // Minutes now() is ahead of UTC (changes with daylight saving time).
+    virtual int utcOffsetMinutes() const { return 0; }
     // Called by the frame loop with each frame's time; a manual clock follows game time.
     virtual void advance(double /*seconds*/) {}
 };
@@ -40,6 +42,7 @@ public:
 class SystemClock : public WallClock {
 public:
     DateTime now() const override;
+    int utcOffsetMinutes() const override;
 };
 
 // A clock that starts at a given time and moves only with the frames and when told (tests,
@@ -50,9 +53,12 @@ public:
     DateTime now() const override { return DateTime::fromEpochSeconds(static_cast<int64_t>(seconds_)); }
     void advance(double seconds) override { seconds_ += seconds; }
     void set(DateTime t) { seconds_ = static_cast<double>(t.toEpochSeconds()); }
+    int utcOffsetMinutes() const override { return offsetMinutes_; }
+    void setUtcOffsetMinutes(int minutes) { offsetMinutes_ = minutes; }
 
 private:
     double seconds_;
+    int offsetMinutes_ = 0;  // a manual clock keeps UTC unless told otherwise
 };
 
 }  // namespace engine

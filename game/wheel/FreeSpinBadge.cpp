@@ -1,0 +1,24 @@
+#include "game/wheel/FreeSpinBadge.h"
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "game/wheel/WheelController.h"
+
+namespace ZemkoFW {
+
+void FreeSpinBadge::start() { Refresh(); }
+
+void FreeSpinBadge::update() {
+    if (time().time < nextCheck_) return;
+    Refresh();
+}
+
+void FreeSpinBadge::Refresh() {
+    nextCheck_ = time().time + 0.5;
+    engine::Object* b = badge.get();
+    if (!b) return;
+    const bool ready = WheelController::FreeSpinReady(prefs(), world().clock());
+    if (b->activeSelf() != ready) b->setActive(ready);
+}
+
+}  // namespace ZemkoFW

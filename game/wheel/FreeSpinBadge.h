@@ -1,0 +1,23 @@
+#pragma once
+// The small badge on the bottom menu's wheel entry: shown while the day's free spin is ready, gone
+// once it is used, back when the window is over. Checks the stored keys twice a second.
+#include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
+
+namespace ZemkoFW {
+
+class FreeSpinBadge : public engine::Behaviour {
+public:
+    engine::Ref<engine::Object> badge;  // scene setting
+
+    void Refresh();
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    double nextCheck_ = 0.0;
+};
+
+}  // namespace ZemkoFW

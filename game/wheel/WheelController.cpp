@@ -1,0 +1,518 @@
+#include "game/wheel/WheelController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/frontend/ApplicationPopupManager.h"
+#include "game/kit/SimpleTween.h"
+#include "game/progress/ChcekObjectLockOrUnlock.h"
+#include "game/progress/data_encription_decription.h"
+#include "game/progress/game_data.h"
+#include "game/services/GoogleAdMobController.h"
+#include "game/wheel/SpinTime.h"
+
+namespace ZemkoFW {
+
+using engine::Log;
+using Zemko::Action;
+using Zemko::SimpleTween;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+std::string shortest(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+}  // namespace
+
+// ---- set-up and frames -------------------------------------------------------------------------
+
+void WheelController::start() {
+    UIAnimation();
+    CheckAdTime();
+
+    std::vector<Sector*> found;
+    object().getAllInChildren(found);
+    sectors.assign(found.begin(), found.end());
+    sectorsCount = int(sectors.size());
+    if (debug) Log::info("sectorsCount: " + std::to_string(sectorsCount));
+    if (sectorsCount > 0) {
+        sectorAngleDeg = 360.0f / float(sectorsCount);
+        sectorAngleRad = sectorAngleDeg * kPi / 180.0f;
+    }
+    ResetPointer(true);
+    if (LampsController* lamps = lampsController.get()) lamps->lampFlash = lampsFlashAtStart;
+    rand = random().range(0, sectorsCount);
+    if (ArrowBeviour* arrow = arrowBeviour.get()) arrow->Show(arrowBlinkCount, 0.1f);
+    audioSource = object().get<engine::AudioSource>();
+    if (Zemko::SceneButton* close = closeButton.get()) {
+        close->clickEvent.removeAllListeners();
+        close->clickEvent.addListener([self = engine::Ref<WheelController>(this)] {
+            if (WheelController* me = self.get(); me && me->CloseButtonClickEvent) me->CloseButtonClickEvent();
+        });
+    }
+}
+
+void WheelController::update() {
+    rand = random().range(0, sectorsCount);
+    if (adRequestPending_) WatchShownAd();
+}
+
+void WheelController::onDestroy() {
+    // Gone while a spin was under way (the scene went): the prize it drew is still paid out.
+    SettleRunningSpin();
+    CancelSpin();
+}
+
+void WheelController::UIAnimation() { startRoutine(OpenAnimation()); }
+
+engine::Routine WheelController::OpenAnimation() {
+    auto& tweens = engine::TransformTweens::of(world());
+    auto grow = [&tweens](engine::Object* o, glm::vec3 to) {
+        if (o) tweens.scaleTo(o->transform(), to, 0.3f, engine::Ease::InOutBounce);
+    };
+    grow(outer.get(), glm::vec3(0.15f));
+    co_await engine::WaitSeconds{0.2f};
+    grow(countdownText ? &countdownText->object() : nullptr, glm::vec3(1.6f));
+    co_await engine::WaitSeconds{0.2f};
+    grow(spinButton ? &spinButton->object() : nullptr, {0.4f, 0.36f, 0.4f});
+    co_await engine::WaitSeconds{0.2f};
+    grow(adsButton ? &adsButton->object() : nullptr, {0.4f, 0.36f, 0.4f});
+    co_await engine::WaitSeconds{0.2f};
+    grow(closeButton ? &closeButton->object() : nullptr, glm::vec3(0.4f));
+}
+
+// ---- spinning ----------------------------------------------------------------------------------
+
+bool WheelController::CanSpin() {
+    if (tS) return false;
+    if (sectorsCount == 0) {
+        Log::error("The wheel has no sectors, so it cannot spin.");
+        return false;
+    }
+    return true;
+}
+
+void WheelController::StartSpin() {
+    if (!CanSpin()) return;
+    prefs().setInt(IsSpined, 1);
+    prefs().save();
+    StartSpin(nullptr);
+}
+
+void WheelController::StartSpin(std::function<void()> done) {
+    winSector_ = nullptr;
+    if (ArrowBeviour* arrow = arrowBeviour.get()) arrow->CancelTween();
+    if (!CanSpin()) return;
+    if (debug) Log::info("rand: " + std::to_string(rand));
+    nextSector = rand;
+    CancelSectorWin();
+    if (engine::AudioSource* source = audioSource.get()) {
+        source->stop();
+        if (!spinSound.empty()) {
+            source->setClip(spinSound);
+            source->setLoop(true);
+            source->play();
+        }
+    }
+    SetSpinButtons(false, false);
+    RotateWheel(std::move(done));
+}
+
+float WheelController::GetAngleToNextSector(int target) {
+    rotDirF = spinDir == SpinDir::Counter ? 1.0f : -1.0f;
+    const float r = rotDirF;
+    const int c = currSector;
+    const int n = target;
+    const float a = sectorAngleDeg;
+    if (c < n) return r * float(n - c) * a;
+    return a * (float(sectorsCount) - r * float(c - n));
+}
+
+void WheelController::Validate() {
+    mainRotTime = std::max(0.1f, mainRotTime);
+    inRotTime = std::clamp(inRotTime, 0.0f, 1.0f);
+    outRotTime = std::clamp(outRotTime, 0.0f, 1.0f);
+    inRotAngle = std::clamp(inRotAngle, 0.0f, 10.0f);
+    outRotAngle = std::clamp(outRotAngle, 0.0f, 10.0f);
+    spinSpeedMultiplier = std::max(1, spinSpeedMultiplier);
+    spinStartDelay = std::max(0.0f, spinStartDelay);
+    if (simulate) {
+        std::vector<Sector*> found;
+        object().getAllInChildren(found);
+        sectors.assign(found.begin(), found.end());
+        sectorsCount = int(sectors.size());
+        if (sectorsCount > 0) {
+            sectorAngleDeg = 360.0f / float(sectorsCount);
+            sectorAngleRad = sectorAngleDeg * kPi / 180.0f;
+        }
+        simPos = std::clamp(simPos, 0, std::max(0, sectorsCount - 1));
+    }
+}
+
+void WheelController::Turn(float degrees) {
+    if (engine::Object* reel = Reel.get()) {
+        glm::vec3 e = reel->transform().localEulerAngles();
+        e.z += degrees;
+        reel->transform().setLocalEulerAngles(e);
+    }
+}
+
+void WheelController::ResetPointer(bool rotationToo) {
+    engine::Animator* a = pointerAnimator.get();
+    if (!a) return;
+    if (rotationToo) {
+        a->setEnabled(false);
+        a->setSpeed(0.0f);
+    }
+    a->object().transform().setLocalEulerAngles({0, 0, 0});
+}
+
+int WheelController::track(int tweenId) {
+    spinTweens_.push_back(tweenId);
+    return tweenId;
+}
+
+void WheelController::RotateWheel(std::function<void()> done) {
+    rotDirF = spinDir == SpinDir::Counter ? 1.0f : -1.0f;
+    Validate();
+    if (LampsController* lamps = lampsController.get()) lamps->lampFlash = lampsFlashDuringSpin;
+    if (simulate) nextSector = simPos;
+    if (debug)
+        Log::info("next: " + std::to_string(nextSector) + " ;angle: " + shortest(GetAngleToNextSector(nextSector)));
+
+    engine::Ref<WheelController> self(this);
+    spinTweens_.clear();
+    tS.emplace();
+    // In: a swing back against the spin.
+    tS->Add([self](Action next) {
+        WheelController* me = self.get();
+        if (!me) return;
+        me->track(SimpleTween::Value(&me->object(), 0.0f, me->inRotAngle, me->inRotTime)
+                      .SetDelay(me->spinStartDelay)
+                      .SetOnUpdate([self, prev = 0.0f](float v) mutable {
+                          if (WheelController* w = self.get()) w->Turn(w->rotDirF * (prev - v));
+                          prev = v;
+                      })
+                      .AddCompleteCallBack(std::move(next))
+                      .ID());
+    });
+    // Main: whole turns and the way to the target, plus what the in and out phases take back.
+    tS->Add([self](Action next) {
+        WheelController* me = self.get();
+        if (!me) return;
+        if (engine::Animator* a = me->pointerAnimator.get()) a->setEnabled(true);
+        const float z = me->GetAngleToNextSector(me->nextSector) + float(me->spinSpeedMultiplier) * 360.0f;
+        me->track(SimpleTween::Value(&me->object(), 0.0f, -(z + me->outRotAngle + me->inRotAngle), me->mainRotTime)
+                      .SetEase(me->mainRotEase)
+                      .SetOnUpdate([self, prev = 0.0f](float v) mutable {
+                          if (WheelController* w = self.get()) {
+                              w->angleSpeed = w->rotDirF * (prev - v);
+                              w->Turn(w->angleSpeed);
+                              if (engine::Animator* a = w->pointerAnimator.get()) a->setSpeed(std::fabs(w->angleSpeed));
+                          }
+                          prev = v;
+                      })
+                      .AddCompleteCallBack([self, next = std::move(next)] {
+                          WheelController* w = self.get();
+                          if (!w) return;
+                          w->ResetPointer(true);
+                          if (LampsController* lamps = w->lampsController.get()) lamps->lampFlash = w->lampsFlashEnd;
+                          next();
+                      })
+                      .ID());
+    });
+    // Out: the overshoot taken back.
+    tS->Add([self](Action next) {
+        WheelController* me = self.get();
+        if (!me) return;
+        me->track(SimpleTween::Value(&me->object(), 0.0f, me->outRotAngle, me->outRotTime)
+                      .SetOnUpdate([self, prev = 0.0f](float v) mutable {
+                          if (WheelController* w = self.get()) w->Turn(w->rotDirF * (prev - v));
+                          prev = v;
+                      })
+                      .AddCompleteCallBack([self, next = std::move(next)] {
+                          WheelController* w = self.get();
+                          if (!w) return;
+                          w->ResetPointer(false);
+                          w->currSector = w->nextSector;
+                          next();
+                      })
+                      .ID());
+    });
+    // The result.
+    tS->Add([self, done = std::move(done)](Action next) {
+        WheelController* me = self.get();
+        if (!me) return;
+        me->CheckResult();
+        if (done) done();
+        if (!self) return;  // the result closed the popup
+        me->tS.reset();
+        me->spinTweens_.clear();
+        next();
+        me->SpinEnded();
+    });
+    tS->Start();
+}
+
+void WheelController::CheckResult() {
+    Sector* sector = currSector >= 0 && currSector < int(sectors.size()) ? sectors[size_t(currSector)].get() : nullptr;
+    if (sector) {
+        if (engine::Object* reel = Reel.get()) sector->PlayHit(reel->transform().position());
+        if (debug)
+            Log::info("Coins: " + std::to_string(sector->Coins()) +
+                      " ;IsBigWin: " + (sector->BigWin() ? "True" : "False"));
+    }
+    winSector_ = sector;
+    ShowSectorWin();
+    if (spinButton && adsButton) RecordSpinTime();
+    if (ArrowBeviour* arrow = arrowBeviour.get()) arrow->Show(arrowBlinkCount, 3.0f);
+    if (engine::AudioSource* source = audioSource.get()) {
+        source->stop();
+        if (sector && !sector->hitSound.empty()) {
+            source->setClip(sector->hitSound);
+            source->setLoop(false);
+            source->play();
+        }
+    }
+    bool isBigWin = false;
+    const int coins = GetWin(isBigWin);
+    CreditWin();
+    resultEvent.invoke();
+    if (SpinResultEvent) SpinResultEvent(coins, isBigWin);
+}
+
+// The window's state comes back once the spin is over; a reward earned meanwhile spins now.
+void WheelController::SpinEnded() {
+    GiveButtonsTheirWindowState();
+    if (queuedAdSpins_ > 0) {
+        --queuedAdSpins_;
+        StartSpin(nullptr);
+    }
+}
+
+void WheelController::RecordSpinTime() {
+    prefs().setString(lastAdTimeKey, SpinTime::Now(world().clock()));
+    prefs().save();
+}
+
+// Adds the sector's coins to the purse and saves the record at once.
+int WheelController::CreditWin() {
+    bool isBigWin = false;
+    const int coins = GetWin(isBigWin);
+    Log::info("Wheel prize: " + std::to_string(coins) + " coins.");
+    if (!GameData::gameInfo) {
+        Log::error("There is no saved game record; the wheel's prize of " + std::to_string(coins) +
+                   " coins is not kept.");
+        return coins;
+    }
+    const long long sum = static_cast<long long>(GameData::gameInfo->Coins()) + coins;
+    GameData::gameInfo->Coins(int(std::min<long long>(sum, std::numeric_limits<int>::max())));
+    if (DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get())
+        saver->DataEncription(*GameData::gameInfo);
+    else
+        Log::error("No avatar-unlock component has been created; the wheel's prize is not saved.");
+    return coins;
+}
+
+void WheelController::ShowSectorWin() {
+    if (!winSectorPrefab || !winSectorParent) return;
+    winSectorBehavior = world().instantiate(winSectorPrefab, winSectorParent.get());
+}
+
+void WheelController::CancelSectorWin() {
+    if (engine::Object* copy = winSectorBehavior.get()) copy->destroy();
+    winSectorBehavior = nullptr;
+}
+
+int WheelController::GetWin(bool& isBigWin) const {
+    isBigWin = false;
+    if (currSector < 0 || currSector >= int(sectors.size())) return 0;
+    const Sector* s = sectors[size_t(currSector)].get();
+    if (!s) return 0;
+    isBigWin = s->BigWin();
+    return s->Coins();
+}
+
+void WheelController::SettleRunningSpin() {
+    if (!tS) return;
+    currSector = nextSector;
+    if (spinButton && adsButton) RecordSpinTime();
+    CreditWin();
+}
+
+void WheelController::CancelSpin() {
+    CancelSectorWin();
+    if (tS) {
+        tS->Break();
+        tS.reset();
+    }
+    // By id as well: once the object is being destroyed an owner cancel finds nothing.
+    if (alive()) SimpleTween::Cancel(&object(), false);
+    for (int id : std::exchange(spinTweens_, {})) SimpleTween::Cancel(id, false);
+    ResetPointer(true);
+}
+
+void WheelController::OnClickClose() {
+    SettleRunningSpin();
+    CancelSpin();
+    if (ApplicationPopupManager* popups = ApplicationPopupManager::instance.get())
+        if (engine::Object* overlay = popups->img_Overlay.get()) overlay->setActive(false);
+    object().destroy();
+}
+
+// ---- buttons and the spin window ---------------------------------------------------------------
+
+void WheelController::SetSpinButtons(bool spinOn, bool adsOn) {
+    if (Zemko::SceneButton* b = spinButton.get()) b->interactable = spinOn;
+    if (Zemko::SceneButton* b = adsButton.get()) b->interactable = adsOn;
+}
+
+void WheelController::GiveButtonsTheirWindowState() {
+    if (tS) return;  // the end of the spin does it
+    SetSpinButtons(true, !adRequestPending_);
+    CheckAdTime();
+}
+
+std::optional<int64_t> WheelController::StoredSpinTime() {
+    engine::PrefStore& p = prefs();
+    if (!p.hasKey(lastAdTimeKey)) return std::nullopt;
+    const std::string text = p.getString(lastAdTimeKey);
+    std::optional<int64_t> stored = SpinTime::Parse(text);
+    if (!stored) {
+        if (!badTimeLogged_) Log::error("The time of the last spin \"" + text + "\" cannot be read; it is ignored.");
+        badTimeLogged_ = true;
+        return std::nullopt;
+    }
+    const int64_t now = SpinTime::NowUtc(world().clock());
+    if (*stored > now) {
+        // The clock was set back: the window starts again now rather than when the clock catches up.
+        Log::info("The time of the last spin lies ahead of the clock; the window starts now.");
+        p.setString(lastAdTimeKey, SpinTime::Now(world().clock()));
+        stored = now;
+    }
+    return stored;
+}
+
+void WheelController::CheckAdTime() {
+    const std::optional<int64_t> stored = StoredSpinTime();
+    if (!stored) return;
+    engine::PrefStore& p = prefs();
+    const int64_t elapsed = SpinTime::NowUtc(world().clock()) - *stored;
+    if (elapsed >= adInterval) {
+        p.deleteKey(IsSpined);
+        p.deleteKey(playedAdsCounter);
+        if (!tS) SetSpinButtons(true, !adRequestPending_);
+        return;
+    }
+    Log::info(std::to_string(p.getInt(IsSpined)));
+    if (p.getInt(IsSpined) == 1) {
+        if (engine::WorldText* t = countdownText.get()) t->object().setActive(true);
+        if (Zemko::SceneButton* b = spinButton.get()) b->interactable = false;
+        cancelInvoke("UpdateCountdown");
+        UpdateCountdown();
+        invokeRepeating("UpdateCountdown", 1.0f, 1.0f, [this] { UpdateCountdown(); });
+    }
+    if (p.getInt(playedAdsCounter) >= 2)
+        if (Zemko::SceneButton* b = adsButton.get()) b->interactable = false;
+}
+
+std::string WheelController::CountdownText(int64_t seconds) {
+    seconds = std::max<int64_t>(0, seconds);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return buf;
+}
+
+void WheelController::UpdateCountdown() {
+    engine::WorldText* t = countdownText.get();
+    const std::optional<int64_t> stored = StoredSpinTime();
+    const int64_t remaining = stored ? adInterval - (SpinTime::NowUtc(world().clock()) - *stored) : 0;
+    if (remaining > 0) {
+        if (t) t->setText(CountdownText(remaining));
+        return;
+    }
+    if (t) {
+        t->setText("00:00:00");
+        t->object().setActive(false);
+    }
+    cancelInvoke("UpdateCountdown");
+    if (stored) CheckAdTime();
+}
+
+bool WheelController::FreeSpinReady(const engine::PrefStore& prefs, const engine::WallClock& clock, int64_t interval) {
+    if (prefs.getInt("IsSpined") != 1) return true;
+    const std::optional<int64_t> stored = SpinTime::Parse(prefs.getString("LastAdTime"));
+    if (!stored) return true;  // no readable time: the wheel offers the spin
+    const int64_t now = SpinTime::NowUtc(clock);
+    return *stored <= now && now - *stored >= interval;
+}
+
+// ---- the advert spin ---------------------------------------------------------------------------
+
+void WheelController::ShowVideoAds() {
+    if (adRequestPending_) return;  // one advertisement at a time
+    const int count = prefs().getInt(playedAdsCounter);
+    if (count > 1) return;
+    GoogleAdMobController* ads = GoogleAdMobController::instance.get();
+    if (!ads) {
+        Log::info("Ads is not loaded...");
+        return;
+    }
+    adRequestPending_ = true;
+    watchedAd_ = nullptr;
+    if (Zemko::SceneButton* b = adsButton.get()) b->interactable = false;
+    ads->LoadRewardedAd([self = engine::Ref<WheelController>(this)](bool rewarded) {
+        if (WheelController* me = self.get()) me->OnReward(rewarded);
+    });
+}
+
+void WheelController::OnReward(bool rewarded) {
+    ReleaseAdRequest();
+    if (!rewarded) {
+        Log::info("Ads is not loaded...");
+        return;
+    }
+    // Counted when the reward arrives, from what is stored then.
+    const int count = prefs().getInt(playedAdsCounter);
+    if (count > 1) return;
+    prefs().setInt(playedAdsCounter, count + 1);
+    if (tS)
+        ++queuedAdSpins_;
+    else
+        StartSpin(nullptr);
+}
+
+void WheelController::ReleaseAdRequest() {
+    if (!adRequestPending_) return;
+    adRequestPending_ = false;
+    watchedAd_ = nullptr;
+    GiveButtonsTheirWindowState();
+}
+
+// An advertisement closed before its reward never answers: its closing frees the button again.
+void WheelController::WatchShownAd() {
+    GoogleAdMobController* ads = GoogleAdMobController::instance.get();
+    services::RewardedAd* ad = ads ? ads->rewardedAd() : nullptr;
+    if (!ad || ad == watchedAd_) return;
+    watchedAd_ = ad;
+    auto release = [self = engine::Ref<WheelController>(this)] {
+        if (WheelController* me = self.get()) me->ReleaseAdRequest();
+    };
+    ad->events.fullScreenClosed.add(release);
+    ad->events.fullScreenFailed.add([release](const services::AdError&) { release(); });
+}
+
+}  // namespace ZemkoFW

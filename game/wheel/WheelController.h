@@ -1,0 +1,170 @@
+#pragma once
+// The prize wheel of the spin-wheel popup. A spin turns the reel to the sector drawn at random on
+// the frame before it (every sector equally likely) in three tween phases: a short swing back, the
+// main turn of whole extra turns plus the way to the target, and the overshoot taken back. Then the
+// sector's coins go into the purse and the save file, its effects play and the events report it.
+//
+// Spins are gated by a window of adInterval (24 hours) from the end of the last spin: one free spin
+// ("IsSpined"), and up to two more earned by watching a rewarded advertisement ("PlayedAdsCounter");
+// while the free spin is used, a countdown shows the time to the next one. The time of the last spin
+// is kept under "LastAdTime" in the form SpinTime writes.
+//
+// While a spin runs, neither spin button does anything; a reward that arrives meanwhile spins when
+// the running spin ends. Closing the popup during a spin still pays out the sector it was heading to.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/core/world.h"
+#include "engine/render/animation.h"
+#include "engine/render/renderers.h"
+#include "engine/ui/ui_event.h"
+#include "game/kit/EaseAnim.h"
+#include "game/kit/SceneButton.h"
+#include "game/kit/TweenSeq.h"
+#include "game/wheel/ArrowBeviour.h"
+#include "game/wheel/LampsController.h"
+#include "game/wheel/LampsFlash.h"
+#include "game/wheel/Sector.h"
+#include "game/wheel/SpinDir.h"
+
+namespace engine {
+class PrefStore;
+class WallClock;
+}  // namespace engine
+
+namespace services {
+class RewardedAd;
+}
+
+namespace ZemkoFW {
+
+class WheelController : public engine::Behaviour {
+public:
+    // Template settings.
+    engine::Ref<engine::Object> Reel;  // turns about its local z axis
+    engine::Ref<engine::Animator> pointerAnimator;
+    engine::Ref<LampsController> lampsController;
+    engine::Ref<Zemko::SceneButton> spinButton;
+    engine::Ref<Zemko::SceneButton> adsButton;
+    engine::Ref<Zemko::SceneButton> closeButton;
+    engine::Ref<ArrowBeviour> arrowBeviour;
+    engine::Template winSectorPrefab;  // a win effect, copied under winSectorParent after a spin
+    engine::Ref<engine::Object> winSectorParent;
+    engine::Ref<engine::Object> outer;  // the wheel's frame, grown by the open animation
+    float inRotTime = 0.2f;
+    float inRotAngle = 5.0f;
+    float mainRotTime = 1.0f;
+    Zemko::EaseAnim mainRotEase = Zemko::EaseAnim::EaseLinear;
+    float outRotTime = 0.2f;
+    float outRotAngle = 5.0f;
+    float spinStartDelay = 0.0f;
+    int spinSpeedMultiplier = 1;  // whole extra turns
+    SpinDir spinDir = SpinDir::Counter;
+    LampsFlash lampsFlashAtStart = LampsFlash::Random;
+    LampsFlash lampsFlashDuringSpin = LampsFlash::Sequence;
+    LampsFlash lampsFlashEnd = LampsFlash::All;
+    int arrowBlinkCount = 2;
+    engine::AudioClip spinSound;  // looped while the reel turns
+    engine::UIEvent<> resultEvent;
+    bool simulate = false;  // every spin stops on simPos
+    int simPos = 0;
+    bool debug = false;
+    engine::Ref<engine::WorldText> countdownText;
+    std::function<void(int coins, bool isBigWin)> SpinResultEvent;
+    std::function<void()> CloseButtonClickEvent;
+    std::string lastAdTimeKey = "LastAdTime";
+    std::string playedAdsCounter = "PlayedAdsCounter";
+    std::string IsSpined = "IsSpined";
+    int64_t adInterval = 24 * 3600;  // seconds
+
+    // The free spin (the spin button): marks the window's free spin used and spins.
+    void StartSpin();
+    // A spin; done follows once its result has been handled. Ignored while a spin runs.
+    void StartSpin(std::function<void()> done);
+    // The advert spin (the advert button): a rewarded advertisement, and a spin for its reward.
+    void ShowVideoAds();
+    // Closes the popup (paying out a spin under way).
+    void OnClickClose();
+    // Stops everything at once.
+    void CancelSpin();
+    // Removes the current win effect.
+    void CancelSectorWin();
+    // Coins and big-win flag of the sector under the pointer (0 and false without one).
+    int GetWin(bool& isBigWin) const;
+    // The open animation.
+    void UIAnimation();
+
+    Sector* WinSector() const { return winSector_.get(); }
+    bool Spinning() const { return tS.has_value(); }
+    int CurrSector() const { return currSector; }
+    int NextSector() const { return nextSector; }
+    int SectorsCount() const { return sectorsCount; }
+    float AngleTo(int target) { return GetAngleToNextSector(target); }
+    engine::Object* WinEffect() const { return winSectorBehavior.get(); }
+
+    // Whether the window's free spin can be taken now, by the stored keys (the bottom menu's badge).
+    static bool FreeSpinReady(const engine::PrefStore& prefs, const engine::WallClock& clock,
+                              int64_t interval = 24 * 3600);
+    // "{0:D2}:{1:D2}:{2:D2}" of a remaining time in seconds.
+    static std::string CountdownText(int64_t seconds);
+
+protected:
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    bool CanSpin();
+    void RotateWheel(std::function<void()> done);
+    float GetAngleToNextSector(int target);
+    void CheckResult();
+    void ShowSectorWin();
+    void Validate();
+    void CheckAdTime();
+    void UpdateCountdown();
+    engine::Routine OpenAnimation();
+
+    void Turn(float degrees);
+    void ResetPointer(bool rotationToo);
+    void RecordSpinTime();
+    int CreditWin();
+    void SettleRunningSpin();
+    void SpinEnded();
+    void SetSpinButtons(bool spinOn, bool adsOn);
+    void GiveButtonsTheirWindowState();
+    void OnReward(bool rewarded);
+    void WatchShownAd();
+    void ReleaseAdRequest();
+    std::optional<int64_t> StoredSpinTime();
+    int track(int tweenId);
+
+    std::vector<engine::Ref<Sector>> sectors;
+    int rand = 0;
+    int sectorsCount = 0;
+    float angleSpeed = 0.0f;
+    float sectorAngleRad = 0.0f;
+    float sectorAngleDeg = 0.0f;
+    int currSector = 0;
+    int nextSector = 0;
+    std::optional<Zemko::TweenSeq> tS;  // set exactly while a spin runs
+    engine::Ref<engine::AudioSource> audioSource;
+    float rotDirF = 1.0f;
+    engine::Ref<engine::Object> winSectorBehavior;  // the copy of the win effect shown now
+    engine::Ref<Sector> winSector_;
+
+    std::vector<int> spinTweens_;  // ids of the running spin's tweens
+    bool adRequestPending_ = false;
+    const services::RewardedAd* watchedAd_ = nullptr;
+    int queuedAdSpins_ = 0;  // rewards earned while a spin ran
+    bool badTimeLogged_ = false;
+};
+
+}  // namespace ZemkoFW
