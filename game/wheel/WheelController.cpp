@@ -13,8 +13,8 @@
 #include "game/frontend/ApplicationPopupManager.h"
 #include "game/kit/SimpleTween.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
-#include "game/progress/data_encription_decription.h"
-#include "game/progress/game_data.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/wheel/SpinTime.h"
 
