@@ -5,8 +5,6 @@
 // avatar-unlock component whose saver writes a save file in a temporary folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,10 +22,12 @@
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "game/services/GoogleAdMobController.h"
-#include "game/services/scripted_clients.h"
 #include "game/services/service_clients.h"
 #include "game/wheel/Sector.h"
 #include "game/wheel/WheelController.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/scripted_clients.h"
+#include "tests/support/temp_folder.h"
 
 namespace vrtest {
 
@@ -39,12 +39,8 @@ protected:
     static inline const engine::DateTime kStart{2026, 3, 1, 12, 0, 0};
 
     WheelTest() {
-        char pattern[] = "/tmp/vr-wheel-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instance.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
+        test_support::resetGameStatics();
+        DataEncriptionDecription::SetPersistentDataPath(dir.str());
         w.setPrefs(&prefs);
         auto c = std::make_unique<engine::ManualClock>(kStart);
         clock = c.get();
@@ -63,13 +59,7 @@ protected:
         }
         frames(2);
     }
-    ~WheelTest() override {
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
-        DataEncriptionDecription::SetPersistentDataPath("");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~WheelTest() override { test_support::resetGameStatics(); }
 
     // A wheel of coins.size() sectors; its start runs at the next frame.
     ZemkoFW::WheelController& build(const std::vector<int>& coins, bool withButtons = true) {
@@ -135,7 +125,7 @@ protected:
     bool countdownShown() const { return wheel->countdownText->object().activeSelf(); }
 
     engine::LogCapture log;
-    fs::path dir;
+    test_support::TempFolder dir{"vr-wheel"};
     engine::PrefStore prefs;
     engine::World w;
     engine::ManualClock* clock = nullptr;
