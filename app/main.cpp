@@ -27,15 +27,18 @@
 
 namespace {
 
-std::string assetsFolder(const char* argv0) {
+// The assets beside the program (build tree and installs): its folder or one above it. Never the
+// working folder's, which anyone could have put there. Empty, with where it looked, when none is.
+std::string assetsFolder(const char* argv0, std::string& lookedIn) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    // Beside the program (build tree and installs), else the working folder.
     fs::path exe = fs::canonical(fs::path("/proc/self/exe"), ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
         if (fs::is_directory(p / "assets" / "sprites", ec)) return (p / "assets").string();
-    return (fs::current_path(ec) / "assets").string();
+        lookedIn += (lookedIn.empty() ? "" : ", ") + (p / "assets").string();
+    }
+    return {};
 }
 
 // The engine's libraries of sprites, fonts and sounds, from the assets folder. No file is opened
@@ -96,7 +99,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string assets = assetsFolder(argv[0]);
+    std::string lookedIn;
+    const std::string assets = assetsFolder(argv[0], lookedIn);
+    if (assets.empty()) {
+        engine::Log::error("No assets beside the program (looked in " + lookedIn + "); cannot start.");
+        return 1;
+    }
     std::unique_ptr<engine::Device> device = backEnd->makeDevice(assets, dataDir);
     engine::World world;
     world.random().setSeed(opt.seed);

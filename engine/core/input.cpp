@@ -82,13 +82,23 @@ void Input::beginFrame() {
     }
     touchQueue_.swap(carry);
 
+    // Keys as the pointer: a press released in the same batch is still one frame down; the
+    // release lands in the next frame.
     taken_ = 0;
-    for (int& k : keys_)
-        if (k == 1) k = 2;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        if (keys_[k] == 1) keys_[k] = 2;
+        if (keyReleaseNext_[k]) {
+            keyReleaseNext_[k] = false;
+            keys_[k] = 0;
+        }
+    }
     for (int e : keyQueue_) {
         const int k = (e > 0 ? e : -e) - 1;
         if (e > 0) {
             if (keys_[k] == 0) keys_[k] = 1;
+            keyReleaseNext_[k] = false;  // pressed again before the frame: still held
+        } else if (keys_[k] == 1) {
+            keyReleaseNext_[k] = true;
         } else {
             keys_[k] = 0;
         }

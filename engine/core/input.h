@@ -80,8 +80,9 @@ private:
     bool releaseNext_ = false;
     glm::vec2 position_{0.0f};
     std::vector<Touch> touches_;
-    int keys_[static_cast<int>(Key::Count)] = {};  // 0 up, 1 pressed this frame, 2 held
-    unsigned taken_ = 0;                           // presses of this frame already acted on
+    int keys_[static_cast<int>(Key::Count)] = {};             // 0 up, 1 pressed this frame, 2 held
+    bool keyReleaseNext_[static_cast<int>(Key::Count)] = {};  // released in the batch that pressed it
+    unsigned taken_ = 0;                                      // presses of this frame already acted on
 };
 
 }  // namespace engine

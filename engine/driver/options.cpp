@@ -1,7 +1,6 @@
 #include "engine/driver/options.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace engine {
 namespace {
@@ -33,6 +32,7 @@ std::string usageText(const std::string& p) {
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {
+    const std::string maxSeconds = "10000000";  // kMaxRunSeconds
     OptionsResult r;
     RunOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -64,8 +64,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!parseNumber(v, o.seed)) return r.error = "bad value for --seed: " + v, r;
         } else if (a == "--fixed-dt") {
             if (!value(v)) return r;
+            // A step too small to move the clock (1e-300 is 0 as the float it is kept in) never ends.
             double d;
-            if (!parseNumber(v, d) || !(d > 0.0) || d > 1.0) return r.error = "bad value for --fixed-dt: " + v, r;
+            if (!parseNumber(v, d) || !(d >= kMinFixedDt && d <= kMaxFixedDt))
+                return r.error = "bad value for --fixed-dt (0.0001 to 1 seconds): " + v, r;
             o.fixedDt = static_cast<float>(d);
             o.fixedDtGiven = true;
         } else if (a == "--frames") {
@@ -73,8 +75,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!parseNumber(v, o.frames) || o.frames < 0) return r.error = "bad value for --frames: " + v, r;
         } else if (a == "--seconds") {
             if (!value(v)) return r;
-            if (!parseNumber(v, o.seconds) || !(o.seconds >= 0.0) || !std::isfinite(o.seconds))
-                return r.error = "bad value for --seconds: " + v, r;
+            if (!parseNumber(v, o.seconds) || !(o.seconds >= 0.0 && o.seconds <= kMaxRunSeconds))
+                return r.error = "bad value for --seconds (0 to " + maxSeconds + "): " + v, r;
         } else if (a == "--script") {
             if (!value(o.script)) return r;
         } else if (a == "--clock") {
@@ -85,8 +87,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return r;
         } else if (a == "--screenshot-at") {
             if (!value(v)) return r;
-            if (!parseNumber(v, o.screenshotAt) || !(o.screenshotAt >= 0.0))
-                return r.error = "bad value for --screenshot-at: " + v, r;
+            if (!parseNumber(v, o.screenshotAt) || !(o.screenshotAt >= 0.0 && o.screenshotAt <= kMaxRunSeconds))
+                return r.error = "bad value for --screenshot-at (0 to " + maxSeconds + "): " + v, r;
         } else if (a == "--scene") {
             if (!value(v)) return r;
             if (!parseNumber(v, o.startScene) || o.startScene < 0) return r.error = "bad value for --scene: " + v, r;

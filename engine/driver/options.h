@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// Bounds of the timed flags: a frame time the game clock can still count in, and run times the
+// clock can reach (a hundred days) in finite time.
+inline constexpr double kMinFixedDt = 1e-4;
+inline constexpr double kMaxFixedDt = 1.0;
+inline constexpr double kMaxRunSeconds = 1e7;
+
 struct RunOptions {
     bool headless = false;
     std::string dataDir;  // empty: the per-user data folder

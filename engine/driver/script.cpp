@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -46,7 +46,9 @@ std::optional<Key> keyFromName(const std::string& n) {
 
 ScriptParseResult parseScript(const std::string& text, const std::string& file) {
     ScriptParseResult res;
-    std::istringstream in(text);
+    // A byte-order mark some editors write is not part of the first line.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
     std::string raw;
     int lineNo = 0;
     auto fail = [&](const std::string& msg) {
@@ -145,12 +147,10 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
 }
 
 ScriptParseResult loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, path + ": cannot read the script"};
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return {{}, path + ": cannot read the script"};
-    return parseScript(s.str(), path);
+    // Only a regular file, read whole up to the limit: a FIFO, a folder or /dev/zero are refused.
+    const FileReadResult file = readRegularFile(path, kMaxScriptBytes);
+    if (!file) return {{}, path + ": cannot read the script (" + file.reason(kMaxScriptBytes) + ")"};
+    return parseScript(file.bytes, path);
 }
 
 void ScriptPlayer::beforeFrame(World& world) {

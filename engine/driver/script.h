@@ -17,7 +17,8 @@
 //   screenshot FILE               write a PNG of the next drawn frame (where a renderer is present)
 //   log TEXT                      write TEXT to the log
 //   quit                          stop the program
-// Actions run at the start of a frame, before the engine reads input; a wait holds the script.
+// Actions run at the start of a frame, before the engine reads input; a wait holds the script, and
+// a wait at its end holds the program. A UTF-8 byte-order mark at the start is skipped.
 #include <functional>
 #include <glm/glm.hpp>
 #include <optional>
@@ -65,7 +66,11 @@ struct ScriptParseResult {
     bool ok() const { return error.empty(); }
 };
 
+// Longer scripts are refused (a script is typed by hand; /dev/zero is not one).
+inline constexpr size_t kMaxScriptBytes = 1u << 20;
+
 ScriptParseResult parseScript(const std::string& text, const std::string& fileName);
+// Reads a regular file of at most kMaxScriptBytes; anything else is an error.
 ScriptParseResult loadScript(const std::string& path);
 
 // Runs a parsed script against a world, one call per frame.
@@ -83,7 +88,11 @@ public:
     // Call before each frame.
     void beforeFrame(World& world);
     bool quitRequested() const { return quit_; }
-    bool finished() const { return next_ >= actions_.size() && !releasePending_; }
+    // Every action done, the last wait over and the last tap or key let go.
+    bool finished() const {
+        return next_ >= actions_.size() && !releasePending_ && !virtualReleasePending_ && keyReleases_.empty() &&
+               touchEnds_.empty() && waitUntil_ < 0.0 && waitFrames_ == 0;
+    }
 
 private:
     std::vector<ScriptAction> actions_;

@@ -12,6 +12,13 @@ namespace {
 constexpr int kChannels = 24;
 int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
+// SDL_mixer marks a paused channel with SDL's tick count, and a mark of 0 reads as "not paused": a
+// pause in the first millisecond after SDL started would be lost.
+void pauseChannels(int which) {
+    while (SDL_GetTicks64() == 0) SDL_Delay(1);
+    Mix_Pause(which);
+}
+
 // No sound server socket and no sound card: SDL would only try ALSA, which fails after printing a
 // page of its own errors. Then we do not try at all. A driver named in SDL_AUDIODRIVER is always tried.
 bool nothingToPlayOn() {
@@ -91,7 +98,7 @@ int MixerAudio::play(const AudioClip& clip, bool loop, float volume, VoiceId id)
         return -1;
     }
     Mix_Volume(ch, mixVolume(volume));
-    if (paused_) Mix_Pause(ch);
+    if (paused_) pauseChannels(ch);
     owner_[size_t(ch)] = id;
     return ch;
 }
@@ -130,7 +137,7 @@ bool MixerAudio::isPlaying(VoiceId voice) const {
 
 void MixerAudio::pauseAll() {
     paused_ = true;
-    if (open_) Mix_Pause(-1);
+    if (open_) pauseChannels(-1);
 }
 
 void MixerAudio::resumeAll() {

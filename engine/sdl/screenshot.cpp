@@ -2,9 +2,9 @@
 
 #include <SDL2/SDL_image.h>
 
-#include <filesystem>
-
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "engine/sdl/memory_stream.h"
 
 namespace engine::sdl {
 
@@ -24,11 +24,17 @@ bool savePng(SDL_Renderer* renderer, const std::string& path) {
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shot->pixels, shot->pitch) == 0;
     if (!ok) Log::error("Cannot read the frame back for " + path + ": " + SDL_GetError());
     if (ok) {
-        std::error_code ec;
-        const auto parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        ok = IMG_SavePNG(shot, path.c_str()) == 0;
-        if (!ok) Log::error("Cannot write the screenshot " + path + ": " + IMG_GetError());
+        // Encoded in memory, then written as the save file is: a link at the path is replaced,
+        // never followed, and a missing folder is an error, not made.
+        std::string png;
+        SDL_RWops* rw = openStringWriter(png);
+        ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0;
+        if (!ok) Log::error("Cannot encode the screenshot " + path + ": " + IMG_GetError());
+        if (ok) {
+            const WriteResult written = replaceFileDurably(path, png);
+            ok = written.ok();
+            if (!ok) Log::error("Cannot write the screenshot " + path + ": " + written.reason());
+        }
     }
     SDL_FreeSurface(shot);
     if (ok) Log::info("Screenshot written: " + path);

@@ -10,7 +10,8 @@
 namespace engine::sdl {
 
 // Reads the renderer's current target back (call it before SDL_RenderPresent) and writes it as
-// an opaque PNG. Logs and returns false when reading or writing fails.
+// an opaque PNG, durably and without following a link at the path; the folder must exist. Logs and
+// returns false when reading or writing fails.
 bool savePng(SDL_Renderer* renderer, const std::string& path);
 
 // A software renderer drawing into a surface in memory: needs no display and no SDL video.

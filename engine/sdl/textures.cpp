@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "engine/sdl/memory_stream.h"
 
 namespace engine::sdl {
 namespace {
@@ -70,17 +72,22 @@ bool TextureCache::flushCache() {
     Pending p = toCache_.front();
     toCache_.pop_front();
     if (!cacheFailed_) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(cacheFolder_, ec);
-        // Written whole under another name, then renamed: a reader never sees half a picture.
-        const std::string tmp = p.file + ".part";
-        if (ec || SDL_SaveBMP(p.surface, tmp.c_str()) != 0) {
-            cacheFailed_ = true;
-            Log::info("Sprite pictures are not kept between runs: cannot write to " + cacheFolder_ + ".");
+        // Encoded in memory and written as the save file is (whole or not at all, a link at the
+        // name replaced, not followed): a reader never sees half a picture.
+        std::string bmp;
+        SDL_RWops* rw = openStringWriter(bmp);
+        std::string reason;
+        if (!rw || SDL_SaveBMP_RW(p.surface, rw, 1) != 0) {
+            reason = SDL_GetError();
         } else {
-            fs::rename(tmp, p.file, ec);
-            if (ec) fs::remove(tmp, ec);
+            WriteOptions options;
+            options.createFolders = true;  // the cache's own folder
+            reason = replaceFileDurably(p.file, bmp, options).reason();
+        }
+        if (!reason.empty()) {
+            cacheFailed_ = true;
+            Log::info("Sprite pictures are not kept between runs: cannot write to " + cacheFolder_ + " (" + reason +
+                      ").");
         }
     }
     SDL_FreeSurface(p.surface);
@@ -114,9 +121,22 @@ void TextureCache::clear() {
 
 float TextureCache::rasterScale(float scale, glm::vec2 pixelSize) {
     float s = std::ceil(std::max(scale, 0.25f) * 4.0f - 0.05f) / 4.0f;
+    s = std::clamp(s, 0.05f, 4.0f);
     const float largest = std::max(pixelSize.x, pixelSize.y);
-    if (largest > 0.0f) s = std::min(s, 4096.0f / largest);
-    return std::clamp(s, 0.05f, 4.0f);
+    if (largest > 0.0f) s = std::min(s, float(kMaxRasterSide) / largest);  // the cap comes last
+    return s;
+}
+
+glm::ivec2 TextureCache::rasterSize(glm::vec2 pixelSize, float scale) {
+    // Whatever the file says: a side of at most kMaxRasterSide, the shape kept.
+    double w = std::max(0.0, double(pixelSize.x) * scale), h = std::max(0.0, double(pixelSize.y) * scale);
+    if (!std::isfinite(w) || !std::isfinite(h)) w = h = 1.0;
+    const double largest = std::max(w, h);
+    if (largest > kMaxRasterSide) {
+        w *= kMaxRasterSide / largest;
+        h *= kMaxRasterSide / largest;
+    }
+    return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
 }
 
 SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::string& error) {
@@ -131,11 +151,21 @@ SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::stri
             error = SDL_GetError();
             return nullptr;
         }
-        const int w = std::max(1, int(std::lround(sprite.pixelSize.x * scale)));
-        const int h = std::max(1, int(std::lround(sprite.pixelSize.y * scale)));
+        const glm::ivec2 size = rasterSize(sprite.pixelSize, scale);
+        const int w = size.x, h = size.y;
+        if (std::max(sprite.pixelSize.x, sprite.pixelSize.y) > float(kMaxRasterSide))
+            Log::info("The sprite " + sprite.name + " says it is " + std::to_string(int(sprite.pixelSize.x)) + "x" +
+                      std::to_string(int(sprite.pixelSize.y)) + " pixels; drawn from a " + std::to_string(w) + "x" +
+                      std::to_string(h) + " picture.");
         const std::string cached = cacheFolder_.empty() ? std::string() : cacheFile(sprite.path, w, h);
         if (!cached.empty()) {
-            if (SDL_Surface* c = SDL_LoadBMP(cached.c_str())) {
+            // Our own files only: a link or anything bigger than the picture can be is passed over.
+            ReadOptions noLinks;
+            noLinks.followLinks = false;
+            const FileReadResult file = readRegularFile(cached, size_t(w) * size_t(h) * 4 + 4096, noLinks);
+            SDL_Surface* c =
+                file ? SDL_LoadBMP_RW(SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size())), 1) : nullptr;
+            if (c) {
                 if (c->w == w && c->h == h && c->format->Amask) {
                     surface = c;
                 } else {

@@ -32,8 +32,12 @@ public:
     size_t loadedCount() const { return entries_.size(); }
     void clear();
 
-    // The raster scale a drawn scale asks for: quarter steps, at most 4 and 4096 pixels a side.
+    // The largest side of any picture made from an SVG, whatever size the file declares.
+    static constexpr int kMaxRasterSide = 4096;
+    // The raster scale a drawn scale asks for: quarter steps, at most 4 and kMaxRasterSide pixels a side.
     static float rasterScale(float scale, glm::vec2 pixelSize);
+    // The picture's size in pixels at that scale, capped at kMaxRasterSide a side.
+    static glm::ivec2 rasterSize(glm::vec2 pixelSize, float scale);
 
     // Empty (the default): no cache. The folder is made when the first picture is written.
     void setCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }

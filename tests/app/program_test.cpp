@@ -1,12 +1,15 @@
 // Runs the real program: exit codes for bad input and a deterministic headless log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 std::string program() {
@@ -51,6 +54,40 @@ TEST(Program, BadFlagsAndScriptsExitWithStatus2) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("bad.txt:2:"), std::string::npos) << bad.out;
     EXPECT_EQ(run("--version").status, 0);
+    // Scripts that are not a file, and timed flags that could never end the run.
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    for (const std::string& args : std::vector<std::string>{
+             "--script " + dir, "--script " + dir + "/fifo", "--script /proc/self/mem", "--fixed-dt 1e-300",
+             "--screenshot-at 1e308 --screenshot " + dir + "/s.png", "--screenshot-at inf"}) {
+        Result r = run("--headless --data-dir " + dir + " " + args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("vantor-run: "), std::string::npos) << args << "\n" << r.out;
+    }
+}
+
+TEST(Program, WithoutAssetsBesideItItSaysWhereItLookedAndStops) {
+    // A copy of the program in a folder of its own, started from a folder that does hold assets.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vr-no-assets-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "work" / "assets" / "sprites");
+    std::error_code ec;
+    fs::create_hard_link(program(), dir / "bin" / "vantor-run", ec);
+    if (ec) fs::copy_file(program(), dir / "bin" / "vantor-run");
+    const std::string cmd = "cd " + (dir / "work").string() + " && " + (dir / "bin" / "vantor-run").string() +
+                            " --headless --frames 1 --data-dir " + (dir / "data").string() + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+    EXPECT_NE(out.find("No assets beside the program (looked in " + (dir / "bin" / "assets").string()),
+              std::string::npos)
+        << out;
+    fs::remove_all(dir);
 }
 
 TEST(Program, SameScriptSeedAndFrameTimeGiveTheSameLog) {

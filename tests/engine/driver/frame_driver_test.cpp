@@ -87,6 +87,12 @@ TEST(FrameDriver, TheScriptsPicturesAndItsEnd) {
     EXPECT_EQ(shots, want);
     EXPECT_EQ(d.framesRun(), 5);
 
+    // A wait at the end holds the run until it is over.
+    World held;
+    FrameDriver waiting(held, o, script("log start\nwait 1\n"));
+    runAll(waiting);
+    EXPECT_NEAR(held.time().time, 1.0, 1e-6);
+
     // With nothing to take pictures with, the script says so and goes on.
     LogCapture log;
     World w2;

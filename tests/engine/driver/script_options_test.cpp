@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/world.h"
 #include "engine/driver/options.h"
 #include "engine/driver/script.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 TEST(Script, ParsesEveryActionAndComments) {
     auto r = parseScript(
@@ -43,6 +49,28 @@ TEST(Script, BadLinesNameFileAndLine) {
     EXPECT_FALSE(loadScript("/nonexistent/script.txt").ok());
 }
 
+TEST(Script, OnlyARegularFileOfBoundedSizeIsRead) {
+    const fs::path dir = fs::temp_directory_path() / ("vr-script-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path fifo = dir / "fifo", big = dir / "big.txt", bom = dir / "bom.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << "wait 1\n";
+    fs::resize_file(big, kMaxScriptBytes + 1);
+    std::ofstream(bom) << "\xEF\xBB\xBFwait 1\nquit\n";
+    // A folder, a FIFO (never blocks), a file too large, a file that cannot be read.
+    for (const fs::path& bad : {dir, fifo, big, fs::path("/proc/self/mem")}) {
+        const auto r = loadScript(bad.string());
+        EXPECT_FALSE(r.ok()) << bad;
+        EXPECT_EQ(r.error.rfind(bad.string() + ": cannot read the script", 0), 0u) << r.error;
+    }
+    const auto r = loadScript(bom.string());
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.actions.size(), 2u);
+    EXPECT_EQ(r.actions[0].kind, ScriptAction::Kind::WaitSeconds);
+    fs::remove_all(dir);
+}
+
 TEST(Script, TapPressesThenReleasesNextFrameAndWaitsHoldTheScript) {
     World w;
     auto r = parseScript("wait 0.5\ntap 100 50\nquit\n", "s");
@@ -75,6 +103,13 @@ TEST(Options, FlagsAndErrors) {
                                                           {"--fixed-dt", "0"},
                                                           {"--frames", "-3"},
                                                           {"--clock", "tomorrow"},
-                                                          {"--data-dir"}})
+                                                          {"--data-dir"},
+                                                          {"--fixed-dt", "1e-300"},  // 0 as a float
+                                                          {"--fixed-dt", "0.00001"},
+                                                          {"--fixed-dt", "nan"},
+                                                          {"--screenshot-at", "1e308"},
+                                                          {"--screenshot-at", "inf"},
+                                                          {"--screenshot-at", "nan"},
+                                                          {"--seconds", "1e308"}})
         EXPECT_FALSE(parseOptions(bad).ok()) << bad[0];
 }

@@ -185,6 +185,32 @@ TEST_F(Mapping, KeysMapToEngineKeysAndTapKeysToAVirtualTap) {
     EXPECT_EQ(feed(quit), InputAction::Quit);
 }
 
+TEST_F(Mapping, AKeyPressedAndReleasedWithinOneFrameCountsItsPress) {
+    const std::pair<SDL_Keycode, Key> keys[] = {
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_LEFT, Key::Left}, {SDLK_SPACE, Key::Space}};
+    for (auto [sym, k] : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(sym));
+        Input input;
+        InputMapper m;
+        m.handle(key(true, sym), input);
+        m.handle(key(false, sym), input);
+        input.beginFrame();
+        EXPECT_TRUE(input.keyDown(k));
+        input.beginFrame();
+        EXPECT_FALSE(input.keyDown(k));
+        EXPECT_FALSE(input.keyHeld(k));
+        // Two quick taps in two frames are two presses; a press let go and pressed again before
+        // the frame stays held.
+        m.handle(key(true, sym), input);
+        m.handle(key(false, sym), input);
+        m.handle(key(true, sym), input);
+        input.beginFrame();
+        EXPECT_TRUE(input.keyDown(k));
+        input.beginFrame();
+        EXPECT_TRUE(input.keyHeld(k));
+    }
+}
+
 TEST_F(Mapping, TapKeysHeldTogetherAreOneTap) {
     feed(key(true, SDLK_SPACE));
     feed(key(true, SDLK_UP));

@@ -3,6 +3,7 @@
 // assets must give one log line and a placeholder, never a crash.
 #include "engine/sdl/painter.h"
 
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -409,6 +410,104 @@ TEST(SpriteCache, RasterisedPicturesAreKeptBetweenRunsAndBadOnesAreIgnored) {
     pruner.setCacheFolder(cache.string());
     pruner.pruneCache(10, 0);
     EXPECT_TRUE(fs::is_empty(cache));
+}
+
+TEST(SpriteCache, LinksAtACacheFileAreNeitherReadNorFollowed) {
+    std::string error;
+    auto target = sdl::OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    const fs::path cache = spriteDir() / "link-cache";
+    fs::remove_all(cache);
+    const fs::path svg = spriteDir() / "linked.svg";
+    std::ofstream(svg)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"><rect width="40" height="20" fill="#FF0000"/></svg>)";
+    const SpriteInfo info{"linked", svg.string(), {40, 20}, 100, {0.5f, 0.5f}, {}};
+    {
+        sdl::TextureCache first(target->renderer());
+        first.setCacheFolder(cache.string());
+        ASSERT_TRUE(first.get(info, 1.0f));
+        ASSERT_TRUE(first.flushCache());
+    }
+    const fs::path kept = fs::directory_iterator(cache)->path();
+    // The kept picture's name now points at someone else's file (a picture, so a reader that
+    // followed the link would take it).
+    const fs::path victim = spriteDir() / "victim.bmp";
+    fs::copy_file(kept, victim, fs::copy_options::overwrite_existing);
+    const auto victimSize = fs::file_size(victim);
+    fs::remove(kept);
+    fs::create_symlink(victim, kept);
+    {
+        sdl::TextureCache second(target->renderer());
+        second.setCacheFolder(cache.string());
+        ASSERT_TRUE(second.get(info, 1.0f));
+        EXPECT_EQ(second.waitingForCache(), 1u);  // rasterised again, not read through the link
+        EXPECT_TRUE(second.flushCache());
+    }
+    EXPECT_FALSE(fs::is_symlink(kept));
+    EXPECT_TRUE(fs::is_regular_file(kept));
+    EXPECT_EQ(fs::file_size(victim), victimSize);
+    fs::remove_all(cache);
+}
+
+TEST(SpriteCache, AnSvgClaimingAHugeSizeIsRasterisedWithinTheCap) {
+    // Whatever the file says, no picture is larger than the cap a side, and the shape is kept.
+    for (glm::vec2 claimed : {glm::vec2(1e6f, 1e6f), glm::vec2(2e5f, 100.0f), glm::vec2(100.0f, 3e7f)}) {
+        const float scale = sdl::TextureCache::rasterScale(1.0f, claimed);
+        const glm::ivec2 size = sdl::TextureCache::rasterSize(claimed, scale);
+        EXPECT_LE(std::max(size.x, size.y), sdl::TextureCache::kMaxRasterSide) << claimed.x << "x" << claimed.y;
+        EXPECT_GE(std::min(size.x, size.y), 1);
+        EXPECT_LE(
+            std::max(sdl::TextureCache::rasterSize(claimed, 4.0f).x, sdl::TextureCache::rasterSize(claimed, 4.0f).y),
+            sdl::TextureCache::kMaxRasterSide);
+    }
+    std::string error;
+    auto target = sdl::OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    const fs::path svg = spriteDir() / "wide.svg";
+    std::ofstream(svg)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200000" height="100" viewBox="0 0 200000 100">
+<rect width="200000" height="100" fill="#FF0000"/></svg>)";
+    LogCapture cap;
+    sdl::TextureCache textures(target->renderer());
+    SDL_Texture* t = textures.get({"wide", svg.string(), {200000, 100}, 100, {0.5f, 0.5f}, {}}, 1.0f);
+    ASSERT_TRUE(t);
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    EXPECT_LE(w, sdl::TextureCache::kMaxRasterSide);
+    EXPECT_GE(h, 1);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_NE(cap.lines()[0].text.find("200000x100"), std::string::npos) << cap.lines()[0].text;
+}
+
+TEST(Screenshot, WrittenWholeInPlaceOfALinkAndNeverMakesFolders) {
+    std::string error;
+    auto target = sdl::OffscreenTarget::create({16, 8}, error);
+    ASSERT_TRUE(target) << error;
+    SDL_SetRenderDrawColor(target->renderer(), 255, 0, 0, 255);
+    SDL_RenderClear(target->renderer());
+    const fs::path dir = spriteDir() / "shots";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path notes = dir / "notes.txt", shot = dir / "shot.png";
+    std::ofstream(notes) << "mine";
+    fs::create_symlink(notes, shot);
+    LogCapture cap;
+    EXPECT_TRUE(sdl::savePng(target->renderer(), shot.string()));
+    EXPECT_FALSE(fs::is_symlink(shot));
+    std::ifstream in(notes);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "mine");
+    SDL_Surface* back = IMG_Load(shot.c_str());
+    ASSERT_TRUE(back) << IMG_GetError();
+    EXPECT_EQ(back->w, 16);
+    SDL_FreeSurface(back);
+    // A folder that is not there is an error, not made.
+    EXPECT_FALSE(sdl::savePng(target->renderer(), (dir / "new" / "deeper" / "shot.png").string()));
+    EXPECT_FALSE(fs::exists(dir / "new"));
+    ASSERT_FALSE(cap.lines().empty());
+    EXPECT_EQ(cap.lines().back().text.rfind("Cannot write the screenshot " + (dir / "new").string(), 0), 0u)
+        << cap.lines().back().text;
+    fs::remove_all(dir);
 }
 
 }  // namespace

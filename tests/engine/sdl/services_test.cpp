@@ -56,21 +56,23 @@ TEST_F(Sound, MixerPlaysLoopsAndEffectsAndPausesThemAll) {
     EXPECT_TRUE(out->isPlaying(m));
     ASSERT_TRUE(out->openDevice());
     EXPECT_TRUE(out->isPlaying(m));
+    // The effect starts while everything is paused, so no load on the machine can play it out
+    // before the checks: paused, it is still there however long the wait.
+    out->pauseAll();
     const VoiceId c = out->start({click, false, true, 1.0f});
     ASSERT_NE(m, 0u);
     ASSERT_NE(c, 0u);
     EXPECT_NE(m, c);
-    EXPECT_TRUE(out->isPlaying(m));
-    EXPECT_TRUE(out->isPlaying(c));
-    out->pauseAll();
     EXPECT_TRUE(out->isPlaying(m));  // paused voices still count as playing
+    EXPECT_TRUE(out->isPlaying(c));
     SDL_Delay(400);
     EXPECT_TRUE(out->isPlaying(c));  // and do not run out while paused
     out->resumeAll();
     out->setVolume(m, 0.2f);
     out->stop(m);
     EXPECT_FALSE(out->isPlaying(m));
-    for (int i = 0; i < 100 && out->isPlaying(c); ++i) SDL_Delay(20);
+    // A quarter second of sound, waited for as long as a slow machine needs.
+    for (int i = 0; i < 1000 && out->isPlaying(c); ++i) SDL_Delay(20);
     EXPECT_FALSE(out->isPlaying(c));  // the effect ended by itself
     out->stop(m);                     // stopping again, or a voice never started, is harmless
     out->stop(12345);
