@@ -1,11 +1,13 @@
 #!/bin/sh
-# Builds the fuzz targets with clang++ (libFuzzer, ASan, UBSan) and runs them: the save-file (NRBF)
-# reader for DURATION seconds, then the slider data (XML) reader for $VR_FUZZ_XML_SECONDS (10).
+# Builds the fuzz targets with clang++ (libFuzzer, ASan, UBSan) and runs each in turn:
+#   nrbf    the save file's reader (seeds/)
+#   script  the script reader and player (script_seeds/)
+#   flags   the command-line flags (flag_seeds/)
 #   fuzz/run.sh DURATION [libFuzzer options...]
-# Exits non-zero when a build fails or a fuzzer finds a crash, a leak or a round-trip mismatch; the
-# input that did it is left in the target's output folder as crash-*, leak-* or timeout-*. Output
-# folders: $VR_FUZZ_DIR (NRBF) and $VR_FUZZ_XML_DIR, or build-fuzz-nrbf and build-fuzz-xml beside
-# this folder.
+# DURATION in seconds for all of them, shared equally; VR_FUZZ_TARGETS picks some ("script flags").
+# Exits non-zero when a build fails or a fuzzer finds a crash, a leak or a broken rule; the input
+# that did it is left in the target's output folder as crash-*, leak-* or timeout-*. Output:
+# $VR_FUZZ_DIR/TARGET, or build-fuzz/TARGET beside this folder.
 set -eu
 if [ $# -lt 1 ]; then
     echo "usage: $0 DURATION [libFuzzer options...]" >&2
@@ -15,19 +17,43 @@ duration=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-out=${VR_FUZZ_DIR:-$root/build-fuzz-nrbf}
-xml_out=${VR_FUZZ_XML_DIR:-$root/build-fuzz-xml}
-xml_duration=${VR_FUZZ_XML_SECONDS:-10}
-mkdir -p "$out/corpus" "$xml_out/corpus"
-
+targets=${VR_FUZZ_TARGETS:-nrbf script flags}
+count=$(echo $targets | wc -w)
+each=$((duration / count))
+[ "$each" -ge 1 ] || each=1
+cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Wall -Wextra"
-${CXX_FUZZ:-clang++} $flags -I"$root" "$here/nrbf_reader.cpp" "$root"/engine/nrbf/*.cpp -o "$out/nrbf_reader"
-${CXX_FUZZ:-clang++} $flags -I"$root" "$here/slider_xml_reader.cpp" "$root/game/progress/slider_data_xml.cpp" \
-    -lpugixml -o "$xml_out/slider_xml_reader"
+
+build() {  # NAME SOURCE LIBRARY-SOURCES...
+    name=$1
+    src=$2
+    shift 2
+    mkdir -p "$out_root/$name/corpus"
+    $cxx $flags -I"$root" -DVR_VERSION='"fuzz"' "$here/$src" "$@" -lpthread -o "$out_root/$name/fuzzer"
+}
+
+out_root=${VR_FUZZ_DIR:-$root/build-fuzz}
+pids=""
+for t in $targets; do
+    case $t in
+        nrbf) build nrbf nrbf_reader.cpp "$root"/engine/nrbf/*.cpp & ;;
+        script) build script script_parser.cpp "$root"/engine/core/*.cpp "$root"/engine/driver/*.cpp & ;;
+        flags) build flags flag_parser.cpp "$root"/engine/core/*.cpp "$root"/engine/driver/*.cpp & ;;
+        *) echo "$0: no fuzz target $t" >&2; exit 2 ;;
+    esac
+    pids="$pids $!"
+done
+for p in $pids; do wait "$p"; done
 
 # New inputs go to the first folder; the committed seeds are only read.
-"$out/nrbf_reader" -max_total_time="$duration" -max_len=2048 -timeout=10 -dict="$here/nrbf.dict" \
-    -artifact_prefix="$out/" -print_final_stats=1 "$@" "$out/corpus" "$here/seeds"
-exec "$xml_out/slider_xml_reader" -max_total_time="$xml_duration" -max_len=4096 -timeout=10 \
-    -dict="$here/slider_xml.dict" -artifact_prefix="$xml_out/" -print_final_stats=1 "$@" "$xml_out/corpus" \
-    "$here/slider_seeds"
+for t in $targets; do
+    case $t in
+        nrbf) seeds=$here/seeds; extra="-max_len=2048 -dict=$here/nrbf.dict" ;;
+        script) seeds=$here/script_seeds; extra="-max_len=4096 -dict=$here/script.dict" ;;
+        flags) seeds=$here/flag_seeds; extra="-max_len=512 -dict=$here/flags.dict" ;;
+    esac
+    echo "== fuzzing $t for $each s"
+    # shellcheck disable=SC2086
+    "$out_root/$t/fuzzer" -max_total_time="$each" $extra -timeout=10 -artifact_prefix="$out_root/$t/" \
+        -print_final_stats=1 "$@" "$out_root/$t/corpus" "$seeds"
+done

@@ -28,6 +28,9 @@ bool toDouble(const std::string& s, double& v) {
     return r.ec == std::errc() && r.ptr == e && std::isfinite(v);
 }
 
+constexpr double kMaxPixel = 1e6;                          // far beyond any screen
+constexpr double kMaxClockStep = 100.0 * 366 * 24 * 3600;  // the wall clock's dates stay dates
+
 bool toInt(const std::string& s, int& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -67,6 +70,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
         auto point = [&](size_t at) {
             double x, y;
             if (w.size() != at + 2 || !toDouble(w[at], x) || !toDouble(w[at + 1], y)) return false;
+            if (std::abs(x) > kMaxPixel || std::abs(y) > kMaxPixel) return false;  // kept as floats
             a.point = {static_cast<float>(x), static_cast<float>(y)};
             return true;
         };
@@ -114,7 +118,8 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
         } else if (cmd == "clock") {
             if (w.size() != 2) return fail("clock takes +SECONDS or YYYY-MM-DDTHH:MM:SS");
             if (w[1][0] == '+') {
-                if (!toDouble(w[1], a.number) || a.number < 0) return fail("bad clock step: " + w[1]);
+                if (!toDouble(w[1], a.number) || a.number < 0 || a.number > kMaxClockStep)
+                    return fail("bad clock step (at most a hundred years): " + w[1]);
                 a.kind = ScriptAction::Kind::ClockAdvance;
             } else {
                 if (!DateTime::parseIso(w[1])) return fail("bad time: " + w[1]);

@@ -40,6 +40,8 @@ TEST(Script, BadLinesNameFileAndLine) {
         {"quit now\n", "s.txt:1: "},
         {"tap\n", "s.txt:1: "},
         {"wait nan\n", "s.txt:1: "},
+        {"move 0 1e300\n", "s.txt:1: "},  // not a float
+        {"clock +1e300\n", "s.txt:1: "},
     };
     for (auto [text, prefix] : cases) {
         auto r = parseScript(text, "s.txt");
