@@ -14,8 +14,8 @@
 #include "game/content/home_scene.h"
 #include "game/content/popup_templates.h"
 #include "game/content/preloader_scene.h"
-#include "game/services/screens/service_screens.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
+#include "game/services/screens/ServiceScreens.h"
 #include "game/services/settings.h"
 
 namespace content {

@@ -15,9 +15,9 @@
 #include <optional>
 
 #include "engine/core/dispatch.h"
+#include "game/services/ServiceClients.h"
 #include "game/services/ad_client.h"
 #include "game/services/courier.h"
-#include "game/services/service_clients.h"
 #include "game/services/settings.h"
 
 namespace services {

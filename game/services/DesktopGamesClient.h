@@ -19,8 +19,8 @@
 #include "engine/core/dispatch.h"
 #include "game/services/GamesClient.h"
 #include "game/services/LeaderboardStore.h"
+#include "game/services/ServiceClients.h"
 #include "game/services/courier.h"
-#include "game/services/service_clients.h"
 #include "game/services/settings.h"
 
 namespace services {

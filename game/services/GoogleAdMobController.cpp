@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 
 using engine::Log;
 using services::AdError;

@@ -6,7 +6,7 @@
 #include "engine/core/single_instance.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 
 using engine::Log;
 

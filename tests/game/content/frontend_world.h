@@ -24,7 +24,7 @@
 #include "game/content/preloader_scene.h"
 #include "game/frontend/GameSettings.h"
 #include "game/progress/DataEncriptionDecription.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "tests/support/game_statics.h"
 #include "tests/support/scripted_clients.h"
 #include "tests/support/temp_folder.h"

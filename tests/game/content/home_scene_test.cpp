@@ -41,7 +41,7 @@
 #include "game/progress/GameData.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/LeaderbordController.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "tests/support/scripted_clients.h"
 
 #include "tests/game/content/frontend_world.h"

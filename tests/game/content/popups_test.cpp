@@ -33,7 +33,7 @@
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "tests/support/scripted_clients.h"
 
 #include "tests/game/content/frontend_world.h"

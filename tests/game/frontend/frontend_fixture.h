@@ -22,7 +22,7 @@
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/SettingPopup.h"
 #include "game/frontend/SoundManager.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "tests/support/game_statics.h"
 #include "tests/support/scripted_clients.h"
 

@@ -36,7 +36,7 @@
 #include "game/run/Player.h"
 #include "game/run/Score.h"
 #include "game/services/GoogleAdMobController.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "tests/support/game_statics.h"
 #include "tests/support/scripted_clients.h"
 #include "tests/support/temp_folder.h"

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "game/services/settings.h"
 #include "tests/support/game_statics.h"
 #include "tests/support/scripted_clients.h"

@@ -9,7 +9,7 @@
 #include "game/services/DesktopGamesClient.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/LeaderbordController.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "game/services/GoogleAdMobController.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 #include "game/wheel/Sector.h"
 #include "game/wheel/WheelController.h"
 #include "tests/support/game_statics.h"

@@ -11,8 +11,8 @@
 #include "game/services/DesktopGamesClient.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/LeaderbordController.h"
-#include "game/services/screens/service_screens.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
+#include "game/services/screens/ServiceScreens.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 
 #include "engine/core/log.h"
 #include "game/services/DesktopAdClient.h"

@@ -1,4 +1,4 @@
-#include "game/services/screens/service_screens.h"
+#include "game/services/screens/ServiceScreens.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "engine/ui/selectable.h"
 #include "game/services/DesktopAdClient.h"
 #include "game/services/DesktopGamesClient.h"
-#include "game/services/service_clients.h"
+#include "game/services/ServiceClients.h"
 
 namespace services {
 namespace {
