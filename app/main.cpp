@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     autoplay::Bot bot;
     if (opt.autoplay) driver.hooks().beforeFrame = [&bot](engine::World& w) { bot.beforeFrame(w); };
     const int status = backEnd->run(driver);
+    world.applicationQuitting();
     prefs.save();
     return status;
 }

@@ -542,6 +542,14 @@ void World::frame(float dt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->postUpdate(*this);  // hooks may add systems
 }
 
+void World::applicationPaused(bool paused) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationPaused(*this, paused);
+}
+
+void World::applicationQuitting() {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationQuitting(*this);
+}
+
 void World::endFrame() {
     resumeRoutines(WaitKind::EndOfFrame);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);  // hooks may add systems

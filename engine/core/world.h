@@ -57,6 +57,9 @@ public:
     virtual void preUpdate(World&) {}
     virtual void postUpdate(World&) {}
     virtual void endFrame(World&) {}
+    // The application went to the background (true) or came back (false); it is about to end.
+    virtual void applicationPaused(World&, bool /*paused*/) {}
+    virtual void applicationQuitting(World&) {}
 };
 
 struct Scene {
@@ -169,6 +172,10 @@ public:
     // Building: hooks of objects created inside a scope run when the outermost scope ends.
     void beginBuild() { ++buildDepth_; }
     void endBuild();
+
+    // The application's state, told by the program and passed to every system.
+    void applicationPaused(bool paused);
+    void applicationQuitting();
 
     // Frame loop.
     void frame(float dt);

@@ -51,6 +51,7 @@ void FrameLoop::handle(const SDL_Event& e) {
             AudioSystem::of(world_).resumeAll();
             Log::info("Back in the foreground.");
         }
+        world_.applicationPaused(lifecycle_.paused());
         if (hooks_.pausedChanged) hooks_.pausedChanged(lifecycle_.paused());
         return;
     }

@@ -117,6 +117,7 @@ void GameController::UpdateScore() {
         timer = 1.0f;
     }
     if (engine::Text* t = coinsTxt.get()) t->setText(std::to_string(coinCount));
+    RunRecord::KeepPurse(world(), coinCount);  // the run's coins survive a kill or a closed window
 }
 
 void GameController::ScoreUploadOnLeaderBord() {

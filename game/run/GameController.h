@@ -2,7 +2,8 @@
 // The run controller of the game-play scene: creates the chosen runner, flips it between the upper
 // and the lower side of the track on each new tap, drives its animator, counts a point per second
 // of running, keeps and posts the best score, shows the score and the purse on the heads-up
-// display, saves the purse while no run is going, plays the death sequence and the opening reveal.
+// display, saves the purse (while a run goes on, every few seconds), plays the death sequence and
+// the opening reveal.
 //
 // Per frame: FlipPlayer in update(); UpdateScore after every behaviour's update of the frame, so
 // its save of the purse is the frame's last and the coins picked up reach the save file even when

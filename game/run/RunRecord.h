@@ -1,13 +1,17 @@
 #pragma once
 // The run's door to the saved game record: the purse is written into the current record and the
 // record saved through the saver of the most recently created avatar-unlock component (which
-// stays usable after that component's scene is gone). Both score keepers save this way while no
-// run is going.
+// stays usable after that component's scene is gone).
 //
-// Both keepers save every frame while no run is going, each from its own counter, so within one
-// frame the record can change twice. The purse goes into the record at once, but the file is
+// While no run is going, both score keepers save every frame, each from its own counter, so within
+// one frame the record can change twice. The purse goes into the record at once, but the file is
 // written once, at the end of the frame, with the record as the frame left it: the bytes the last
 // save of the frame would have written, with one durable write instead of two.
+//
+// While a run is going, the coins picked up go into the record at once and reach the file within
+// kRunningSavePeriod seconds: at most one durable write in that time, at the end of a frame. They are
+// written at once when the application goes to the background or is about to end, so neither a
+// closed window nor a kill loses more than the last few seconds of a run.
 //
 // Without a current record or without a saver, nothing is saved (one error line until both exist).
 namespace engine {
@@ -16,7 +20,12 @@ class World;
 
 class RunRecord {
 public:
+    static constexpr double kRunningSavePeriod = 5.0;
+
     // Coins of the current record, 0 without one.
     static int Coins();
+    // Not running: saved at the end of this frame.
     static void SavePurse(engine::World& world, int coins);
+    // Running: saved within kRunningSavePeriod, or sooner when the application pauses or ends.
+    static void KeepPurse(engine::World& world, int coins);
 };

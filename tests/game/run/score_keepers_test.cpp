@@ -92,7 +92,7 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
     EXPECT_EQ(text(board->xpPontText), std::to_string(kStartCoins + 1));  // at once
     step();
     EXPECT_EQ(text(gc->coinsTxt), std::to_string(kStartCoins + 3));  // at the next update
-    EXPECT_EQ(savedCoins(), kStartCoins);                            // running: nothing saved
+    EXPECT_EQ(savedCoins(), kStartCoins);  // running: not yet, the save of the waiting frame was just now
 
     gc->PlayerDied();
     step();
@@ -112,6 +112,60 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
     const auto before = inode();
     step(30);
     EXPECT_EQ(inode(), before);
+}
+
+// A run's coins reach the file within five seconds, with at most one durable write in five seconds
+// however many are picked up, and at once when the application pauses or ends.
+TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPauseAndQuit) {
+    makeCourse();
+    GameController& gc = makeController();
+    makeBoard();
+    step();
+    press();
+    auto inode = [&] {
+        struct stat st {};
+        ::stat(DataEncriptionDecription::SaveFilePath().c_str(), &st);
+        return st.st_ino;
+    };
+    Player& collector = *gc.currentPlayer->get<Player>();
+    int writes = 0;
+    int lastSaved = kStartCoins;
+    double lastWrite = -1.0;
+    for (int frame = 0; frame < 160; ++frame) {  // 20 s, a coin every frame
+        const auto before = inode();
+        collector.onTriggerEnter(colliderOf(makeCoin()));
+        step();
+        ASSERT_FALSE(Collectoranddestroyer::isGameOver);
+        if (inode() != before) {
+            ++writes;
+            EXPECT_GT(savedCoins(), lastSaved);
+            lastSaved = savedCoins();
+            if (lastWrite >= 0.0) {
+                EXPECT_GE(w.time().realtimeSinceStartup - lastWrite, 5.0 - 1e-9) << frame;
+            }
+            lastWrite = w.time().realtimeSinceStartup;
+        }
+    }
+    EXPECT_EQ(writes, 4);  // 5, 10, 15 and 20 s after the last save of the waiting frames
+    EXPECT_GE(lastSaved, kStartCoins + 160 - 40);
+
+    collector.onTriggerEnter(colliderOf(makeCoin()));
+    step();
+    w.applicationPaused(true);
+    EXPECT_EQ(savedCoins(), gc.coinCount);
+    w.applicationPaused(false);
+    collector.onTriggerEnter(colliderOf(makeCoin()));
+    step();
+    const auto beforeQuit = inode();
+    w.applicationQuitting();
+    EXPECT_EQ(savedCoins(), gc.coinCount);
+    const auto afterQuit = inode();
+    EXPECT_NE(afterQuit, beforeQuit);
+    // Nothing new: an end or a pause writes nothing.
+    w.applicationQuitting();
+    w.applicationPaused(true);
+    EXPECT_EQ(inode(), afterQuit);
+    EXPECT_FALSE(engine::Log::contains("Exception is detected On Encription...", engine::LogLevel::Error));
 }
 
 INSTANTIATE_TEST_SUITE_P(CreationOrder, PurseTest, ::testing::Values(true, false),
