@@ -31,6 +31,10 @@ constexpr auto kIdleCheckpoint = 200ms;
 constexpr int kWalPageLimit = 1000;
 // A failed transaction is tried again after this long.
 constexpr auto kRetryDelay = 1s;
+// At the end, changes that could not be written (the file locked by another program) are tried
+// again this long, a try every kExitRetryDelay, before they are given up with a line saying which.
+constexpr auto kExitRetry = 3s;
+constexpr auto kExitRetryDelay = 100ms;
 
 struct DbClose {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -207,6 +211,17 @@ std::optional<std::string> setUpForWriting(sqlite3* db, Statements& st) {
     return std::nullopt;
 }
 
+// Why the store or one of SQLite's files beside it is something other than a regular file (a FIFO,
+// a device, a folder), or "".
+std::string notAFile(const std::string& dbPath) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string p = dbPath + suffix;
+        struct stat st;
+        if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return p + " is not a regular file";
+    }
+    return "";
+}
+
 // "file:" URI of a path, for opening it with URI parameters.
 std::string fileUri(const std::string& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -307,6 +322,7 @@ private:
 
     void loop() {
         std::unique_lock lock(m_);
+        std::optional<std::chrono::steady_clock::time_point> exitDeadline;
         for (;;) {
             if (!hasWork()) {
                 if (walPages_ > 0) {
@@ -344,6 +360,15 @@ private:
                 saveDone_ = ticket;
                 done_.notify_all();
             }
+            if (stopping && !ok) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!exitDeadline) exitDeadline = now + kExitRetry;
+                if (now < *exitDeadline) {
+                    wake_.wait_for(lock, kExitRetryDelay, [] { return false; });
+                    continue;
+                }
+                logLost();
+            }
             if (stopping) break;
             if (!ok) wake_.wait_for(lock, kRetryDelay, [&] { return urgent(); });
         }
@@ -351,6 +376,19 @@ private:
         // Closing the last connection checkpoints the journal and removes it.
         st_ = Statements{};
         db_.reset();
+    }
+
+    // The changes still queued at the end, by key (the values may be the player's own text).
+    void logLost() {
+        std::vector<std::string> keys;
+        for (const auto& [key, v] : pending_) keys.push_back(key);
+        std::sort(keys.begin(), keys.end());
+        std::string line = "The preference store \"" + path_ + "\" could not be written before the end; not stored:";
+        if (pendingClear_) line += " the deletion of every key,";
+        constexpr size_t kNamed = 20;
+        for (size_t i = 0; i < keys.size() && i < kNamed; ++i) line += (i ? ", \"" : " \"") + keys[i] + "\"";
+        if (keys.size() > kNamed) line += " and " + std::to_string(keys.size() - kNamed) + " more";
+        Log::error(line + ".");
     }
 
     bool write(const Pending& batch, bool clear) {
@@ -460,7 +498,13 @@ void PrefStore::close() { writer_.reset(); }
 bool PrefStore::open(const std::string& dbPath) {
     close();
     const bool existed = fileExists(dbPath);
-    std::string problem;
+    std::string problem = notAFile(dbPath);
+    if (!problem.empty()) {
+        // SQLite would open a FIFO or a device and wait on it for ever.
+        Log::error("Could not open the preference store \"" + dbPath + "\" (" + problem +
+                   "); the file is left as it is and preferences are kept in memory for this session.");
+        return false;
+    }
     bool loaded = false;
     bool contentBad = false;
     auto load = [&](sqlite3* db) {

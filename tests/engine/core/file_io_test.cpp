@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/file_faults.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,44 +26,6 @@ void writePlain(const fs::path& p, const std::string& text) {
     out << text;
 }
 
-// System calls that fail one chosen step with a chosen errno; everything else is the real call.
-struct Fault {
-    engine::WriteStep step = engine::WriteStep::None;
-    int error = 0;
-} fault;
-int writes = 0;
-
-int faultyOpen(const char* path, int flags, mode_t mode) {
-    const bool folder = (flags & O_DIRECTORY) != 0;
-    if (fault.step == engine::WriteStep::Open && (flags & O_CREAT)) return errno = fault.error, -1;
-    if (fault.step == engine::WriteStep::SyncFolder && folder) return errno = fault.error, -1;
-    return ::open(path, flags, mode);
-}
-ssize_t faultyWrite(int fd, const void* data, size_t size) {
-    // The first write goes half-way, the next fails: a write that stops part of the way through.
-    if (fault.step == engine::WriteStep::Write && writes++ > 0) return errno = fault.error, -1;
-    return ::write(fd, data, fault.step == engine::WriteStep::Write ? size / 2 : size);
-}
-int faultyFsync(int fd) {
-    if (fault.step == engine::WriteStep::Sync) return errno = fault.error, -1;
-    return ::fsync(fd);
-}
-int faultyClose(int fd) {
-    ::close(fd);
-    if (fault.step == engine::WriteStep::Close) return errno = fault.error, -1;
-    return 0;
-}
-int faultyRename(const char* from, const char* to) {
-    if (fault.step == engine::WriteStep::Rename) return errno = fault.error, -1;
-    return ::rename(from, to);
-}
-ssize_t faultyRead(int fd, void* data, size_t size) {
-    if (fault.step == engine::WriteStep::Write) return errno = fault.error, -1;  // reads: any fault fails them
-    return ::read(fd, data, size);
-}
-const engine::FileSystemCalls kFaulty{faultyOpen,   faultyWrite, faultyRead, faultyFsync, faultyClose,
-                                      faultyRename, ::unlink,    ::mkdir,    ::fstat};
-
 class FileIo : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,8 +35,6 @@ protected:
         file = dir / "data.bin";
     }
     void TearDown() override {
-        engine::setFileSystemCalls(nullptr);
-        fault = {};
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -140,11 +102,8 @@ TEST_F(FileIo, AFailedStepLeavesTheOldFileAndSaysWhich) {
     for (S step : {S::Open, S::Write, S::Sync, S::Close, S::Rename, S::SyncFolder}) {
         for (int error : {ENOSPC, EIO, EROFS}) {
             SCOPED_TRACE(std::string(engine::toString(step)) + " " + std::to_string(error));
-            engine::setFileSystemCalls(nullptr);
             ASSERT_TRUE(engine::replaceFileDurably(file, old));
-            fault = {step, error};
-            writes = 0;
-            engine::setFileSystemCalls(&kFaulty);
+            test_support::FileFaults faults(step, error);
             const auto r = engine::replaceFileDurably(file, next, {.keepWatch = true});
             EXPECT_EQ(r.failedStep, step);
             EXPECT_EQ(r.error, error);
@@ -204,8 +163,7 @@ TEST_F(FileIo, TheReaderTakesOnlyRegularFilesWithinTheLimit) {
     EXPECT_EQ(engine::readRegularFile(dir / "missing", 1).reason(1), "No such file or directory");
     EXPECT_EQ(engine::readRegularFile(file, 9).reason(9), "larger than 9 bytes");
 
-    fault = {engine::WriteStep::Write, EIO};
-    engine::setFileSystemCalls(&kFaulty);
+    test_support::FileFaults faults(engine::WriteStep::Write, EIO);
     const auto failed = engine::readRegularFile(file, 100);
     EXPECT_EQ(failed.failure, F::Read);
     EXPECT_EQ(failed.reason(100), "Input/output error");

@@ -335,6 +335,84 @@ TEST_F(PrefStoreTest, UnusableFileIsLeftAsItIsAndTheStoreWorksInMemory) {
     }
 }
 
+// SQLite would wait on a FIFO for ever: anything but a regular file at the store's path or at one of
+// its journal's paths is refused before SQLite sees it.
+TEST_F(PrefStoreTest, AFifoOrFolderInPlaceOfTheStoreIsRefusedAtOnce) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        for (bool fifo : {true, false}) {
+            const std::string at = path + suffix;
+            SCOPED_TRACE(at + (fifo ? " fifo" : " folder"));
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            if (fifo)
+                ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+            else
+                fs::create_directory(at);
+            LogCapture cap;
+            PrefStore store(path);
+            EXPECT_FALSE(store.persistent());
+            store.setInt("Vantor Run", 3);
+            EXPECT_EQ(store.getInt("Vantor Run"), 3);
+            EXPECT_EQ(errorLines(cap),
+                      std::vector<std::string>{"Could not open the preference store \"" + path + "\" (" + at +
+                                               " is not a regular file); the file is left as it is and preferences "
+                                               "are kept in memory for this session."});
+            EXPECT_EQ(listDir(dir), std::vector<std::string>{fs::path(at).filename().string()});
+        }
+    }
+}
+
+// Changes queued while another program holds the store locked are tried again at the end for a
+// bounded time; given up, the keys that were not stored are named.
+TEST_F(PrefStoreTest, ChangesLockedOutAtTheEndAreRetriedThenNamed) {
+    { PrefStore(path).setInt("IsSoundOn", 1); }
+    auto lockStore = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_busy_timeout(db, 0);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return db;
+    };
+
+    // Held to the end and beyond: given up, named.
+    {
+        LogCapture cap;
+        sqlite3* holder = nullptr;
+        {
+            PrefStore store(path);
+            holder = lockStore();
+            store.setInt("Vantor Run", 19667);
+            store.setString("name", "ann");
+        }
+        const auto errors = errorLines(cap);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(), "The preference store \"" + path +
+                                     "\" could not be written before the end; not stored: \"Vantor Run\", \"name\".");
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        EXPECT_EQ(PrefStore(path).getInt("Vantor Run"), 0);
+    }
+
+    // Released once the first try failed: the retry at the end stores it.
+    {
+        LogCapture cap;
+        sqlite3* holder = nullptr;
+        {
+            PrefStore store(path);
+            holder = lockStore();
+            store.setInt("Vantor Run", 842);
+            while (store.writerStats().failures == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::thread release([&] {
+                sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(holder);
+            });
+            release.join();
+        }
+        for (const auto& e : errorLines(cap)) EXPECT_EQ(e.find("not stored"), std::string::npos) << e;
+        EXPECT_EQ(PrefStore(path).getInt("Vantor Run"), 842);
+    }
+}
+
 TEST_F(PrefStoreTest, DamagedStoreIsLeftAsItIs) {
     {
         PrefStore store(path);

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "engine/nrbf/nrbf.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
+#include "tests/support/file_faults.h"
 
 namespace fs = std::filesystem;
 namespace nrbf = engine::nrbf;
@@ -393,6 +395,58 @@ TEST_F(SaveFile, AFailedSaveLogsAnErrorAndLeavesTheOldFile) {
         EXPECT_FALSE(cap.hasError(kSaveFailed));
         EXPECT_EQ(readFile(file), expectedFile(next.savedSelectedPlayer(), next.Coins(), flagsOf(next), kTable));
     }
+}
+
+// Each step of the save failed as a full disk, a broken device or a read-only file system fails it:
+// the old file stays byte for byte (after the rename, the folder's sync failing, the new one is in
+// place), the purse in memory is what the game made it, and one error line and one line with the
+// reason are logged however often the save is tried; the next save that can, writes.
+TEST_F(SaveFile, EveryFailingStepKeepsTheOldFileAndSaysWhyOnce) {
+    using S = engine::WriteStep;
+    const GameData old = recordFrom(20);
+    const GameData next = recordFrom(21);
+    for (S step : {S::Open, S::Write, S::Sync, S::Close, S::Rename, S::SyncFolder}) {
+        for (int error : {ENOSPC, EIO, EROFS}) {
+            const std::string reason = std::string(engine::toString(step)) + ": " + std::strerror(error);
+            SCOPED_TRACE(reason);
+            saver.DataEncription(old);
+            const Bytes before = readFile(file);
+            GameData::gameInfo = next;
+            engine::Log::clearCaptured();
+            {
+                test_support::FileFaults faults(step, error);
+                for (int i = 0; i < 5; ++i) saver.DataEncription(next);  // tried again every few seconds
+            }
+            EXPECT_EQ(*GameData::gameInfo, next);
+            const Bytes after = readFile(file);
+            if (step == S::SyncFolder)
+                EXPECT_EQ(le32At(after, 202), next.Coins());
+            else
+                EXPECT_EQ(after, before);
+            EXPECT_FALSE(fs::exists(temp));
+            ASSERT_EQ(cap.lines().size(), 2u);
+            EXPECT_EQ(cap.lines()[0].text, kSaveFailed);
+            EXPECT_EQ(cap.lines()[0].level, engine::LogLevel::Error);
+            EXPECT_EQ(cap.lines()[1].text,
+                      "The save file could not be written (" + reason + "); the game keeps trying.");
+
+            saver.DataEncription(next);
+            EXPECT_EQ(readFile(file), expectedFile(next.savedSelectedPlayer(), next.Coins(), flagsOf(next), kTable));
+            EXPECT_EQ(cap.lines().size(), 2u);
+        }
+    }
+}
+
+// A folder under the temporary name (left by anything) would stop every save: it is moved aside.
+TEST_F(SaveFile, AFolderUnderTheTemporaryNameIsMovedAside) {
+    saver.DataEncription(recordFrom(1));
+    fs::create_directories(temp / "x");
+    saver.DataEncription(recordFrom(2));
+    EXPECT_FALSE(cap.hasError(kSaveFailed));
+    EXPECT_EQ(le32At(readFile(file), 202), recordFrom(2).Coins());
+    EXPECT_TRUE(fs::exists(dir / "DataInfo.dat.tmp.bad" / "x"));
+    EXPECT_TRUE(cap.has("Something in the way of the save at " + temp.string() + " is kept as " +
+                        (dir / "DataInfo.dat.tmp.bad").string() + "."));
 }
 
 TEST_F(SaveFile, AnUnwritableFolderFailsTheSave) {

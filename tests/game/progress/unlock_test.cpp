@@ -366,3 +366,60 @@ TEST_F(DamagedSaveTest, NothingIsMovedWhenTheFileLoadsOrIsAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start-up with something other than a file in the save file's place: nothing waits on it, it is
+// kept aside as a damaged file is, and the game goes on from a fresh record.
+TEST_F(DamagedSaveTest, AFifoOrAFolderAtTheSaveFileIsKeptAsideWithoutWaiting) {
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "fifo" : "folder");
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        GameData::gameInfo.reset();
+        if (fifo)
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // nobody writes to it: a blocking read never returns
+        else
+            fs::create_directories(file / "inside");
+        engine::Log::clearCaptured();
+        make();
+        EXPECT_TRUE(cap.has("The save file " + file.string() + " is not a regular file; it is not read."));
+        EXPECT_TRUE(cap.hasError(keptLine(0)));
+        EXPECT_EQ(fs::status(aside(0)).type(), fifo ? fs::file_type::fifo : fs::file_type::directory);
+        const auto disk = OnDisk::of(file);
+        ASSERT_TRUE(disk);
+        EXPECT_EQ(disk->flags, (std::array<bool, 11>{true}));
+    }
+}
+
+// An edited or badly copied file: a whole record with bytes after it is the player's record; a
+// runner number the game does not have chooses runner 0, with one line.
+TEST_F(DamagedSaveTest, TrailingBytesAreIgnoredAndAnUnknownRunnerBecomesRunnerZero) {
+    Bytes longer = saveFile(6, 4321, {0, 6});
+    for (int b : {'\n', '\0', 'x', '\xFF'}) longer.push_back(static_cast<std::uint8_t>(b));
+    writeFile(file, longer);
+    make();
+    EXPECT_EQ(current().Coins(), 4321);
+    EXPECT_EQ(current().savedSelectedPlayer(), 6);
+    EXPECT_TRUE(cap.has("The save file " + file.string() + " holds 4 bytes after its record; they are ignored."));
+    EXPECT_FALSE(fs::exists(aside(0)));
+    EXPECT_EQ(cap.indexOf("Exception is detected On Decription..."), -1);
+
+    for (int avatar : {10, -1, 1 << 30}) {
+        SCOPED_TRACE(avatar);
+        GameData::gameInfo.reset();
+        saveFile(avatar, 77, {0, 3});
+        engine::Log::clearCaptured();
+        make();
+        EXPECT_EQ(current().savedSelectedPlayer(), 0);
+        EXPECT_EQ(current().Coins(), 77);
+        const std::string line = "The save file names runner " + std::to_string(avatar) +
+                                 ", which is not one of the game's; runner 0 is chosen.";
+        int times = 0;
+        for (const auto& l : cap.lines()) times += l.text == line;
+        EXPECT_EQ(times, 1);
+        EXPECT_EQ(OnDisk::of(file)->avatar, 0);
+        EXPECT_FALSE(fs::exists(aside(0)));
+    }
+}
+
+}  // namespace
