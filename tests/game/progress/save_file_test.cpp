@@ -591,12 +591,15 @@ TEST_F(SaveFile, KilledWhileSavingTheFileStillLoads) {
             }
         }
         ::close(fds[1]);
+        // The first save finished, then a moment at random: however slow the machine, every child saves.
+        int done = last, seq;
+        ASSERT_EQ(::read(fds[0], &seq, sizeof seq), static_cast<ssize_t>(sizeof seq));
+        done = seq;
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended on its own";
-        int done = last, seq;
         while (::read(fds[0], &seq, sizeof seq) == sizeof seq) done = seq;
         ::close(fds[0]);
 
@@ -611,7 +614,7 @@ TEST_F(SaveFile, KilledWhileSavingTheFileStillLoads) {
         if (held != done) ++unfinished;
         last = held;
     }
-    EXPECT_GT(last, kKills);  // the children did save between the kills
+    EXPECT_GT(last, kKills);  // every child saved at least once
     RecordProperty("records", last);
     RecordProperty("killedAfterRename", unfinished);
 }
