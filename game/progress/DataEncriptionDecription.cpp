@@ -115,7 +115,10 @@ std::span<const std::uint8_t> serialize(engine::nrbf::Writer& bf, std::int32_t a
 
 }  // namespace
 
-void DataEncriptionDecription::SetPersistentDataPath(std::string folder) { persistentDataPath() = std::move(folder); }
+void DataEncriptionDecription::SetPersistentDataPath(std::string folder) {
+    persistentDataPath() = std::move(folder);
+    saveFailure().clear();  // another folder: its first failure is news
+}
 
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
 
