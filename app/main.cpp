@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     }
     std::string dataDir = opt.dataDir;
     if (dataDir.empty()) dataDir = backEnd->dataFolder();
-    if (dataDir.empty()) dataDir = engine::defaultPersistentDataPath();
+    if (dataDir.empty()) dataDir = engine::defaultPersistentDataPath(program.name);
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log::error("Cannot create the data folder " + dataDir + ": " + ec.message());

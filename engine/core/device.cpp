@@ -40,10 +40,10 @@ bool openUrlWithSystemBrowser(const std::string& url) {
     return true;
 }
 
-std::string defaultPersistentDataPath() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/vantor-run";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/vantor-run";
-    return "./vantor-run-data";
+std::string defaultPersistentDataPath(const std::string& program) {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/" + program;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/" + program;
+    return "./" + program + "-data";
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ public:
 
 private:
     std::string data_, persistent_;
-    std::string version_ = VR_VERSION;
+    std::string version_;  // given by the program
     bool handheld_ = false;
     bool logActions_ = false;
 };
@@ -47,7 +47,8 @@ private:
 // addresses are passed on.
 bool openUrlWithSystemBrowser(const std::string& url);
 
-// The per-user data folder on the desktop: $XDG_DATA_HOME/vantor-run or ~/.local/share/vantor-run.
-std::string defaultPersistentDataPath();
+// The per-user data folder of the named program on the desktop: $XDG_DATA_HOME/NAME or
+// ~/.local/share/NAME.
+std::string defaultPersistentDataPath(const std::string& program);
 
 }  // namespace engine

@@ -91,7 +91,9 @@ void Desktop::syncScreen(World& world, FrameLoop* loop) {
 std::string Desktop::dataFolder() const { return program_.name.empty() ? std::string() : prefPath(program_.name); }
 
 std::unique_ptr<Device> Desktop::makeDevice(const std::string& assetsDir, const std::string& dataDir) {
-    return std::make_unique<DesktopDevice>(assetsDir, dataDir);
+    auto d = std::make_unique<DesktopDevice>(assetsDir, dataDir);
+    d->setVersion(program_.version);
+    return d;
 }
 
 void Desktop::attach(World& world, Device& device, const std::string& assetsDir) {

@@ -30,7 +30,8 @@ public:
 
     void openUrl(const std::string& url) override;
     void vibrate() override;
-    std::string version() const override { return VR_VERSION; }
+    std::string version() const override { return version_; }
+    void setVersion(std::string v) { version_ = std::move(v); }  // the program's
     std::string dataPath() const override { return data_; }
     std::string persistentDataPath() const override { return persistent_; }
     bool isHandheld() const override { return false; }
@@ -47,7 +48,7 @@ public:
     bool hasRumble() const;
 
 private:
-    std::string data_, persistent_;
+    std::string data_, persistent_, version_;
     Opener opener_;
     Shaker shaker_;
     SDL_GameController* controller_ = nullptr;
