@@ -85,8 +85,9 @@ bool readScenario(const std::string& path, Scenario& sc, std::string& error) {
             sc.forbids.push_back({value, lineNo});
         } else if (key == "count") {
             const size_t space = value.find(' ');
+            const std::string number = value.substr(0, space);
             char* end = nullptr;
-            const long n = std::strtol(value.substr(0, space).c_str(), &end, 10);
+            const long n = std::strtol(number.c_str(), &end, 10);
             if (space == std::string::npos || *end != '\0' || n < 0) {
                 error = where + "a count is a number and a line: " + value;
                 return false;
