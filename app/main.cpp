@@ -61,7 +61,10 @@ void installAssets(engine::World& world, const std::string& assets) {
 // The window (when asked for and there is one) or a headless back end.
 std::unique_ptr<engine::BackEnd> openBackEnd(const engine::ProgramInfo& program, bool window, std::string& error) {
 #if VR_HAVE_SDL
-    return engine::sdl::openBackEnd(program, window, error);
+    if (!window) return std::make_unique<engine::HeadlessBackEnd>(program, engine::sdl::offscreenPictures);
+    engine::sdl::WindowSettings settings;
+    settings.title = program.title;
+    return engine::sdl::Desktop::open(settings, error, program);
 #else
     if (!window) return std::make_unique<engine::HeadlessBackEnd>(program);
     error = "this build has no window back end";

@@ -12,6 +12,10 @@ std::unique_ptr<Device> HeadlessBackEnd::makeDevice(const std::string& assetsDir
     return d;
 }
 
+void HeadlessBackEnd::attach(World&, Device&, const std::string& assetsDir) {
+    if (pictures_) capture_ = pictures_(assetsDir);
+}
+
 int HeadlessBackEnd::run(FrameDriver& driver) {
     const RunOptions& o = driver.options();
     driver.hooks().capture = capture_;

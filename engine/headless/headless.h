@@ -14,18 +14,18 @@ namespace engine {
 class HeadlessBackEnd : public BackEnd {
 public:
     using Capture = std::function<bool(World&, const std::string& file)>;
-    explicit HeadlessBackEnd(ProgramInfo program) : program_(std::move(program)) {}
+    // Makes what takes the pictures once the assets are known; empty: no pictures.
+    using Pictures = std::function<Capture(const std::string& assetsDir)>;
+    explicit HeadlessBackEnd(ProgramInfo program, Pictures pictures = {})
+        : program_(std::move(program)), pictures_(std::move(pictures)) {}
 
     std::unique_ptr<Device> makeDevice(const std::string& assetsDir, const std::string& dataDir) override;
-    void attach(World&, Device&, const std::string&) override {}
+    void attach(World& world, Device& device, const std::string& assetsDir) override;
     int run(FrameDriver& driver) override;
-
-protected:
-    // How pictures are taken (none by default).
-    void setCapture(Capture c) { capture_ = std::move(c); }
 
 private:
     ProgramInfo program_;
+    Pictures pictures_;
     Capture capture_;
 };
 

@@ -201,16 +201,9 @@ bool OffscreenCapture::capture(World& world, const std::string& file) {
     return savePng(target_->renderer(), file);
 }
 
-void OffscreenBackEnd::attach(World&, Device&, const std::string& assetsDir) {
-    capture_ = std::make_unique<OffscreenCapture>(assetsDir);
-    setCapture([this](World& w, const std::string& file) { return capture_->capture(w, file); });
-}
-
-std::unique_ptr<BackEnd> openBackEnd(const ProgramInfo& program, bool window, std::string& error) {
-    if (!window) return std::make_unique<OffscreenBackEnd>(program);
-    WindowSettings settings;
-    settings.title = program.title;
-    return Desktop::open(settings, error, program);
+std::function<bool(World&, const std::string& file)> offscreenPictures(const std::string& assetsDir) {
+    auto capture = std::make_shared<OffscreenCapture>(assetsDir);
+    return [capture](World& w, const std::string& file) { return capture->capture(w, file); };
 }
 
 }  // namespace engine::sdl

@@ -6,13 +6,13 @@
 //   auto device = desktop->makeDevice(assets, dataDir);  world.setDevice(device.get());
 //   desktop->attach(world, *device, assets);          // screen size, sound, shake, fonts
 //   int status = desktop->run(driver);
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/driver/back_end.h"
 #include "engine/driver/command_line.h"
 #include "engine/driver/frame_driver.h"
-#include "engine/headless/headless.h"
 #include "engine/render/draw_list.h"
 #include "engine/sdl/audio.h"
 #include "engine/sdl/device.h"
@@ -102,18 +102,7 @@ private:
     bool ttf_ = false;
 };
 
-// Headless runs of the desktop build: pictures drawn offscreen.
-class OffscreenBackEnd : public HeadlessBackEnd {
-public:
-    using HeadlessBackEnd::HeadlessBackEnd;
-    void attach(World& world, Device& device, const std::string& assetsDir) override;
-
-private:
-    std::unique_ptr<OffscreenCapture> capture_;
-};
-
-// The window, or (with `window` false) headless runs that can take pictures. Null, with the
-// reason, when no window can be opened.
-std::unique_ptr<BackEnd> openBackEnd(const ProgramInfo& program, bool window, std::string& error);
+// Pictures for headless runs of the desktop build (see HeadlessBackEnd::Pictures): drawn offscreen.
+std::function<bool(World&, const std::string& file)> offscreenPictures(const std::string& assetsDir);
 
 }  // namespace engine::sdl
