@@ -13,12 +13,12 @@
 #include "engine/core/log.h"
 #include "game/autoplay/Bot.h"
 #include "game/run/Obstcialsmove.h"
-#include "tests/game/content/gameplay_fixture.h"
+#include "tests/support/program_world.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-class AutoplayTest : public ::testing::Test, public gameplay_test::ProgramWorld {
+class AutoplayTest : public ::testing::Test, public test_support::ProgramWorld {
 protected:
     void play(float seconds, float dt, autoplay::Bot& bot) {
         for (int i = 0; i < int(seconds / dt + 0.5f); ++i) {
@@ -75,7 +75,7 @@ TEST_F(AutoplayTest, TheSameRunGivesTheSameTaps) {
     std::vector<std::string> logs[2];
     int flips[2] = {};
     for (int round = 0; round < 2; ++round) {
-        gameplay_test::ProgramWorld fresh;
+        test_support::ProgramWorld fresh;
         engine::LogCapture capture;
         autoplay::Bot bot;
         fresh.w.loadScene(content::kPreloaderScene);
@@ -96,8 +96,8 @@ TEST_F(AutoplayTest, TheSameRunGivesTheSameTaps) {
 struct SureAdsSettings {
     SureAdsSettings() {
         std::filesystem::create_directories(dir + "/settings");
-        std::filesystem::copy_file(gameplay_test::kAssets + "/settings/game.ini", dir + "/settings/game.ini");
-        std::ifstream in(gameplay_test::kAssets + "/settings/services.ini");
+        std::filesystem::copy_file(test_support::kAssets + "/settings/game.ini", dir + "/settings/game.ini");
+        std::ifstream in(test_support::kAssets + "/settings/services.ini");
         std::ofstream out(dir + "/settings/services.ini");
         for (std::string line; std::getline(in, line);) {
             if (line.starts_with("fill_rate")) line = "fill_rate = 1";
@@ -109,7 +109,7 @@ struct SureAdsSettings {
     std::string dir = folder.str();
 };
 
-class InterstitialTest : public ::testing::Test, public SureAdsSettings, public gameplay_test::ProgramWorld {
+class InterstitialTest : public ::testing::Test, public SureAdsSettings, public test_support::ProgramWorld {
 protected:
     InterstitialTest() : ProgramWorld(dir) {}
 };

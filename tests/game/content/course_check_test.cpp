@@ -16,7 +16,7 @@
 #include "game/run/Obstcialsmove.h"
 #include "game/run/Obstical.h"
 #include "game/run/Pipe.h"
-#include "tests/game/content/gameplay_fixture.h"
+#include "tests/support/program_world.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ float startOf(const engine::Object& segment) { return segment.transform().positi
 float endOf(const engine::Object& segment) { return startOf(segment) + Obstical::SegmentWidth(segment); }
 
 TEST(CourseCheck, TheGamesCourseCanBeRunAsLaidOutAndThroughTwoRoundsOfRecycling) {
-    gameplay_test::ProgramWorld p;
+    test_support::ProgramWorld p;
     p.w.loadScene(content::kGamePlayScene);
     p.frames(2);
     Obstical* course = Obstical::instance.get();

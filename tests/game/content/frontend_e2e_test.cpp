@@ -27,57 +27,35 @@
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
 #include "game/services/LeaderbordController.h"
-#include "tests/support/game_statics.h"
-#include "tests/support/temp_folder.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/game_world.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class FrontendEndToEnd : public ::testing::Test {
+class FrontendEndToEnd : public ::testing::Test, public test_support::GameWorld {
 protected:
-    FrontendEndToEnd() {
-        test_support::resetGameStatics();
-        DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        w.setPrefs(&prefs);
-        w.setDevice(&device);
+    FrontendEndToEnd()
+        : GameWorld(
+              {.dt = kDt, .folderPrefix = "vr-e2e", .appData = test_support::kAssets, .deviceKeepsSaveFolder = true}) {
         content::install(w, {.headless = true});
         content::installGameplay(w);
         // The program fills the library from its sound folder.
         for (const char* clip : {"music_loop", "click", "coin", "death"})
             engine::AudioSystem::of(w).library().add({clip, 1.0f});
     }
-    void seconds(float s) {
-        for (int i = 0; i < int(s / kDt + 0.5f); ++i) w.step(kDt);
-    }
     template <class Done>
     bool until(Done done, float limit) {
         for (int i = 0; i < int(limit / kDt) && !done(); ++i) w.step(kDt);
         return done();
     }
-    void tap(const std::string& name) {
-        const std::optional<glm::vec2> p = engine::locateOnScreen(w, name);
-        ASSERT_TRUE(p) << name << " is not on screen";
-        w.input().pointerMove(*p);
-        w.input().pointerPress(*p);
-        w.step(kDt);
-        w.input().pointerRelease(*p);
-        w.step(kDt);
-    }
+    void tap(const std::string& name) { ASSERT_TRUE(tapOn(name)) << name << " is not on screen"; }
     std::string label(const std::string& path) {
         const engine::Object* o = w.find(path.substr(0, path.find('/')));
         o = o ? o->findChild(path.substr(path.find('/') + 1)) : nullptr;
         const engine::Text* t = o ? o->get<engine::Text>() : nullptr;
         return t ? t->text() : "<none>";
     }
-
-    test_support::TempFolder folder{"vr-e2e"};
-    fs::path dir = folder.path();
-    engine::PrefStore prefs;
-    engine::RecordingDevice device{std::string(VR_SOURCE_DIR) + "/assets", dir.string()};
-    engine::World w;
 };
 
 TEST_F(FrontendEndToEnd, PreloaderHomeBuyARunnerRunItToGameOverAndHomeAgain) {

@@ -25,14 +25,14 @@
 #include "game/run/Obstcialsmove.h"
 #include "game/run/Player.h"
 #include "game/run/Score.h"
-#include "tests/game/content/gameplay_fixture.h"
+#include "tests/support/program_world.h"
 
 namespace {
 
 namespace gp = content::gameplay;
 using content::run::kTrackTop;
 
-class GameplaySceneTest : public ::testing::Test, public gameplay_test::ProgramWorld {
+class GameplaySceneTest : public ::testing::Test, public test_support::ProgramWorld {
 protected:
     engine::Object& holder() { return *w.find("PlayerHolder"); }
     engine::Camera& camera() { return *engine::Camera::main(w); }

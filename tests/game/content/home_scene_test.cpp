@@ -44,9 +44,11 @@
 #include "game/services/ServiceClients.h"
 #include "tests/support/scripted_clients.h"
 
-#include "tests/game/content/frontend_world.h"
+#include "tests/support/frontend_world.h"
 
 namespace fs = std::filesystem;
+
+using test_support::FrontendWorld;
 
 namespace {
 

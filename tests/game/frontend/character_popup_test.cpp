@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "engine/ui/pager.h"
-#include "frontend_fixture.h"
 #include "game/frontend/CharacterSelectionPopup.h"
+#include "tests/support/frontend_world.h"
+
+using test_support::FrontendWorld;
 
 namespace {
 
-class CharacterPopupTest : public FrontendTest {
+class CharacterPopupTest : public FrontendWorld {
 protected:
     CharacterPopupTest() {
         addCamera("Main Camera");

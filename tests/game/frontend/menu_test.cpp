@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "engine/tween/transform_tweens.h"
-#include "frontend_fixture.h"
 #include "game/frontend/FooterHandler.h"
 #include "game/frontend/HomeUIAnimations.h"
 #include "game/frontend/ManuContoller.h"
 #include "game/frontend/links.h"
+#include "tests/support/frontend_world.h"
+
+using test_support::FrontendWorld;
 
 namespace {
 
-class MenuTest : public FrontendTest {
+class MenuTest : public FrontendWorld {
 protected:
     MenuTest() {
         addCamera("Main Camera");

@@ -1,10 +1,12 @@
 // The popup manager: opening popups over the overlay, a missing template, the one manager across
 // scene loads and its canvas following each scene's main camera.
-#include "frontend_fixture.h"
+#include "tests/support/frontend_world.h"
+
+using test_support::FrontendWorld;
 
 namespace {
 
-class PopupManagerTest : public FrontendTest {
+class PopupManagerTest : public FrontendWorld {
 protected:
     size_t popupsUnder(const ApplicationPopupManager& m) const {
         size_t n = 0;

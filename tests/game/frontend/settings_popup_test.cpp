@@ -1,10 +1,12 @@
 // The settings popup: the switches when it opens and when pressed, the version line, its links,
 // its handlers across enabling, the opening animation and closing.
-#include "frontend_fixture.h"
+#include "tests/support/frontend_world.h"
+
+using test_support::FrontendWorld;
 
 namespace {
 
-class SettingsPopupTest : public FrontendTest {
+class SettingsPopupTest : public FrontendWorld {
 protected:
     SettingsPopupTest() {
         addCamera("Main Camera");

@@ -5,8 +5,6 @@
 // the save file goes to a fresh temporary folder.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,9 +35,8 @@
 #include "game/run/Score.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/ServiceClients.h"
-#include "tests/support/game_statics.h"
+#include "tests/support/game_world.h"
 #include "tests/support/scripted_clients.h"
-#include "tests/support/temp_folder.h"
 
 namespace run_test {
 
@@ -57,25 +54,15 @@ inline std::shared_ptr<const engine::AnimatorController> runnerAnimations() {
     return controller;
 }
 
-class RunTest : public ::testing::Test {
+class RunTest : public ::testing::Test, public test_support::GameWorld {
 protected:
     static constexpr float kDt = 0.125f;  // exact in binary, so timers land where the tests say
     static constexpr int kStartCoins = 40;
     static constexpr glm::vec3 kFarAway{-100.0f, 50.0f, 0.0f};
 
-    RunTest() {
-        test_support::resetGameStatics();
-        DataEncriptionDecription::SetPersistentDataPath(folder);
-
+    RunTest() : GameWorld({.dt = kDt, .folderPrefix = "vr-run-test", .scriptedServices = services::ServiceSettings{}}) {
         w.time().maxDeltaTime = 0.25f;  // frames of kDt are not capped
-        w.setPrefs(&prefs);
-        w.setDevice(&device);
-        auto adClient = std::make_unique<services::ScriptedAdClient>(w.dispatch());
-        auto gamesClient = std::make_unique<services::ScriptedGamesClient>(w.dispatch());
-        ads = adClient.get();
-        games = gamesClient.get();
         games->signedIn = true;
-        services::ServiceClients::install(w, services::ServiceSettings{}, std::move(adClient), std::move(gamesClient));
 
         // The avatar-unlock component makes the save file and the current record, and holds the saver.
         w.createObject("Unlock").add<ChcekObjectLockOrUnlock>();
@@ -199,9 +186,7 @@ protected:
 
     static engine::Collider& colliderOf(engine::Object& o) { return *o.get<engine::Collider>(); }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.step(kDt);
-    }
+    void step(int n = 1) { frames(n); }
     // Steps until the condition holds (at most `limit` frames); false if it never did.
     template <class F>
     bool stepUntil(F done, int limit = 400) {
@@ -222,25 +207,7 @@ protected:
         release();
     }
 
-    // What the save file holds now, read by a saver of its own.
-    int savedCoins() {
-        const GameData memory = *GameData::gameInfo;
-        GameData::gameInfo->Coins(-1);  // stays when the file cannot be read
-        DataEncriptionDecription reader;
-        reader.DataDecription();
-        const int coins = GameData::gameInfo->Coins();
-        GameData::gameInfo = memory;
-        return coins;
-    }
-
     int missingRunner = -1;
-    test_support::TempFolder saveFolder{"vr-run-test"};
-    std::string folder = saveFolder.str();
-    engine::World w;
-    engine::PrefStore prefs;
-    engine::RecordingDevice device{"", ""};
-    services::ScriptedAdClient* ads = nullptr;
-    services::ScriptedGamesClient* games = nullptr;
 
 private:
     bool runnersAdded_ = false;
