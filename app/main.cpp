@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
     DataEncriptionDecription::SetPersistentDataPath(device->persistentDataPath());
     installAssets(world, assets);
     content::install(world, content::InstallOptions{opt.headless});
+    if (opt.headless && opt.screenWidth > 0)
+        engine::RenderSystem::of(world).setScreenSize(opt.screenWidth, opt.screenHeight);
     if (!world.loadScene(opt.startScene)) return 2;
     backEnd->attach(world, *device, assets);
 

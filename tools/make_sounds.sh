@@ -2,7 +2,8 @@
 # Synthesises every sound of the game with sox into the folder given as $1:
 #   music_loop.ogg  16 s loop at 120 bpm (melody, bass, soft chords, light drums); it starts and ends on
 #                   silence between notes, so it loops without a seam
-#   click.wav coin.wav death.wav spin_tick.wav win.wav
+#   click.wav coin.wav death.wav spin_tick.wav win.wav big_win.wav
+#   spin_loop.wav   0.5 s whirr of the turning wheel; starts and ends at the same phase, so it loops
 # Nothing is sampled: every sound is made from sox's oscillators here.
 #
 #   tools/make_sounds.sh build/assets/sounds
@@ -52,7 +53,20 @@ done
   synth 0.7 triangle mix 1318.51 gain -10 fade q 0.002 0.7 0.6
 sox -q "$work/w0.wav" "$work/w1.wav" "$work/w2.wav" "$work/w3.wav" "$work/win.wav" gain -n -3
 
-for f in click coin death spin_tick win; do
+# big_win: the win arpeggio an octave up over a sparkling trill, for the wheel's big prizes.
+n=0
+for f in 1046.50 1318.51 1567.98 2093.00; do
+  "${S[@]}" "$work/b$n.wav" synth 0.08 square "$f" gain -6 lowpass 6000 fade q 0.002 0.08 0.02
+  n=$((n + 1))
+done
+"${S[@]}" "$work/b4.wav" synth 1.1 triangle 2093.00 synth 1.1 triangle mix 2637.02 \
+  synth 1.1 triangle mix 3135.96 tremolo 14 40 gain -10 fade q 0.002 1.1 0.9
+sox -q "$work/b0.wav" "$work/b1.wav" "$work/b2.wav" "$work/b3.wav" "$work/b4.wav" "$work/big_win.wav" gain -n -3
+# spin_loop: a soft whirr, 0.5 s of a low hum with a 16 Hz flutter (8 whole cycles, so it loops).
+"${S[@]}" "$work/spin_loop.wav" synth 0.5 triangle 220 synth 0.5 sine mix 330 tremolo 16 70 lowpass 1800 \
+  gain -n -16
+
+for f in click coin death spin_tick win big_win spin_loop; do
   cp "$work/$f.wav" "$out/$f.wav"
 done
 
@@ -134,4 +148,4 @@ sox -q -m -v 0.32 "$work/lead.wav" -v 0.28 "$work/bass.wav" -v 0.14 "$work/pads.
   -v 0.24 "$work/kick.wav" -v 0.05 "$work/hats.wav" "$work/mix.wav" trim 0 16 gain -n -6
 sox -q "$work/mix.wav" -C 4 "$out/music_loop.ogg"
 
-echo "make_sounds.sh: wrote music_loop.ogg click.wav coin.wav death.wav spin_tick.wav win.wav to $out"
+echo "make_sounds.sh: wrote music_loop.ogg click.wav coin.wav death.wav spin_tick.wav win.wav big_win.wav spin_loop.wav to $out"

@@ -23,6 +23,7 @@ std::string usageText(const std::string& p) {
   --clock YYYY-MM-DDTHH:MM:SS   start the wall clock at this local time
   --autoplay              a bot plays the game
   --screenshot FILE       write a PNG of the frame at --screenshot-at seconds
+  --screen WxH            size of the headless screen in pixels (default 1280x720)
   --screenshot-at SECONDS time of the screenshot (default 0)
   --scene N               start in scene N instead of the preloader
   --print-prefs           print every stored preference and quit
@@ -83,6 +84,15 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             o.clock = DateTime::parseIso(v);
             if (!o.clock) return r.error = "bad value for --clock (YYYY-MM-DDTHH:MM:SS): " + v, r;
+        } else if (a == "--screen") {
+            if (!value(v)) return r;
+            const size_t x = v.find('x');
+            int width = 0, height = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
+                !parseNumber(v.substr(x + 1), height) || width < 16 || height < 16 || width > 8192 || height > 8192)
+                return r.error = "bad value for --screen (WxH): " + v, r;
+            o.screenWidth = width;
+            o.screenHeight = height;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
         } else if (a == "--screenshot-at") {

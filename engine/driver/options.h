@@ -32,6 +32,7 @@ struct RunOptions {
     double screenshotAt = 0.0;
     bool autoplay = false;  // a bot plays the game
     int startScene = 0;
+    int screenWidth = 0, screenHeight = 0;  // headless screen in pixels (0: 1280 x 720)
 };
 
 struct OptionsResult {

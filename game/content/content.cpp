@@ -14,6 +14,7 @@
 #include "game/content/home_scene.h"
 #include "game/content/popup_templates.h"
 #include "game/content/preloader_scene.h"
+#include "game/content/wheel_popup_template.h"
 #include "game/services/ServiceClients.h"
 #include "game/services/screens/ServiceScreens.h"
 #include "game/services/settings.h"
@@ -38,6 +39,7 @@ void install(engine::World& world, const InstallOptions& options) {
     installPreloader(world);
     installHome(world);
     installPopups(world);
+    installWheelPopup(world);
     installGameplay(world);
     installDemo(world);
 }

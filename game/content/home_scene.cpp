@@ -19,9 +19,11 @@
 #include "game/frontend/HomeCounters.h"
 #include "game/frontend/HomeUIAnimations.h"
 #include "game/frontend/ManuContoller.h"
+#include "game/kit/TouchPadS.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/stage/CanvasDrift.h"
+#include "game/wheel/FreeSpinBadge.h"
 
 namespace content {
 namespace {
@@ -146,6 +148,13 @@ void build(World& w) {
         menu.MenuOptions[i] = &b;
         highlights.bottomMenu.push_back(&entry);
     }
+    {
+        // A free spin waits: a badge on the wheel's entry.
+        Object& wheelEntry = *menu.MenuOptions[0]->object().findChild("Icon");
+        Image& badge = look::image(w, "FreeSpinBadge", wheelEntry, "ui/badge", {0.5f, 0.5f}, {28, 26}, {40, 44});
+        badge.setRaycastTarget(false);
+        wheelEntry.add<ZemkoFW::FreeSpinBadge>().badge = &badge.object();
+    }
     look::bind(play, [m = engine::Ref<ManuContoller>(&menu)] {
         if (ManuContoller* c = m.get()) c->Playbuttonfunc();
     });
@@ -191,6 +200,9 @@ void build(World& w) {
     }
     panelRoot.setActive(false);
     footer.gameInstructionPanel = &panelRoot;
+
+    // Scene buttons (the wheel's) hear the pointer through the kit's touch pad.
+    w.createObject("TouchPad").add<Zemko::TouchPadS>();
 
     // Loads the save (or makes it) before the first run can start.
     w.createObject("AvatarUnlock").add<ChcekObjectLockOrUnlock>();

@@ -1,5 +1,6 @@
 #include "game/wheel/FreeSpinBadge.h"
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/wheel/WheelController.h"
@@ -18,7 +19,10 @@ void FreeSpinBadge::Refresh() {
     engine::Object* b = badge.get();
     if (!b) return;
     const bool ready = WheelController::FreeSpinReady(prefs(), world().clock());
-    if (b->activeSelf() != ready) b->setActive(ready);
+    if (b->activeSelf() == ready && logged_) return;
+    b->setActive(ready);
+    logged_ = true;
+    engine::Log::info(ready ? "Free spin badge shown." : "Free spin badge hidden.");
 }
 
 }  // namespace ZemkoFW

@@ -1,6 +1,7 @@
 #pragma once
 // The small badge on the bottom menu's wheel entry: shown while the day's free spin is ready, gone
-// once it is used, back when the window is over. Checks the stored keys twice a second.
+// once it is used, back when the window is over. Checks the stored keys twice a second and logs
+// every change.
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 
@@ -18,6 +19,7 @@ protected:
 
 private:
     double nextCheck_ = 0.0;
+    bool logged_ = false;  // the first state is logged too
 };
 
 }  // namespace ZemkoFW

@@ -311,14 +311,14 @@ void WheelController::RecordSpinTime() {
 int WheelController::CreditWin() {
     bool isBigWin = false;
     const int coins = GetWin(isBigWin);
-    Log::info("Wheel prize: " + std::to_string(coins) + " coins.");
     if (!GameData::gameInfo) {
-        Log::error("There is no saved game record; the wheel's prize of " + std::to_string(coins) +
-                   " coins is not kept.");
+        Log::error("Wheel prize: " + std::to_string(coins) + " coins; there is no saved game record to keep them in.");
         return coins;
     }
     const long long sum = static_cast<long long>(GameData::gameInfo->Coins()) + coins;
     GameData::gameInfo->Coins(int(std::min<long long>(sum, std::numeric_limits<int>::max())));
+    Log::info("Wheel prize: " + std::to_string(coins) + " coins; purse " + std::to_string(GameData::gameInfo->Coins()) +
+              ".");
     if (DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get())
         saver->DataEncription(*GameData::gameInfo);
     else

@@ -94,7 +94,7 @@ TEST_F(WheelTest, TheFreeSpinCreditsThePrizeAndSavesItAtOnce) {
     EXPECT_EQ(results, 1);
     EXPECT_EQ(purse(), before + 500);
     EXPECT_EQ(savedPurse(), before + 500);  // no other save has run since
-    EXPECT_TRUE(log.has("Wheel prize: 500 coins."));
+    EXPECT_TRUE(log.has("Wheel prize: 500 coins; purse " + std::to_string(before + 500) + "."));
     EXPECT_EQ(wheel->WinSector(), sectors[4]);
     // The window starts: the free spin is used, the countdown runs, advert spins remain.
     EXPECT_TRUE(prefs.hasKey("LastAdTime"));
@@ -121,7 +121,7 @@ TEST_F(WheelTest, AZeroCoinSectorStillReportsItsResult) {
     EXPECT_EQ(reported, std::make_pair(0, false));
     EXPECT_EQ(hits, 1);
     EXPECT_EQ(purse(), before);
-    EXPECT_TRUE(log.has("Wheel prize: 0 coins."));
+    EXPECT_TRUE(log.has("Wheel prize: 0 coins; purse " + std::to_string(before) + "."));
 }
 
 TEST_F(WheelTest, WhileASpinRunsNeitherSpinButtonDoesAnything) {
