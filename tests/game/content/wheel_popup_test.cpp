@@ -15,7 +15,9 @@
 #include "game/frontend/ApplicationPopupManager.h"
 #include "game/progress/GameData.h"
 #include "game/wheel/WheelController.h"
-#include "tests/game/content/frontend_world.h"
+#include "tests/support/frontend_world.h"
+
+using test_support::FrontendWorld;
 
 namespace {
 
@@ -79,12 +81,12 @@ protected:
     void open() {
         home();
         tap("SpinWheel");
-        frames(30);  // the open animation is over
+        seconds(1.5f);  // the open animation is over
         wheel = w.findFirst<ZemkoFW::WheelController>();
         ASSERT_NE(wheel, nullptr);
     }
     void finishSpin() {
-        for (int i = 0; i < 400 && wheel->Spinning(); ++i) frames();
+        framesUntil([&] { return !wheel->Spinning(); }, 1200);
         ASSERT_FALSE(wheel->Spinning());
     }
     // A scene object's collider on the screen, y down.
@@ -159,14 +161,14 @@ TEST_F(WheelPopupTest, AFreeSpinPaysTheCountdownShowsAndTheBadgeComesBackADayLat
     bool big = false;
     EXPECT_EQ(GameData::gameInfo->Coins(), before + wheel->GetWin(big));
     EXPECT_TRUE(w.find("Countdown") != nullptr);
-    frames(12);
+    seconds(0.7f);
     EXPECT_FALSE(badgeShown());
     tap("Close");
     frames();
     EXPECT_EQ(w.findFirst<ZemkoFW::WheelController>(), nullptr);
     EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
     clock->advance(24 * 3600);
-    frames(12);
+    seconds(0.7f);
     EXPECT_TRUE(badgeShown());
 }
 
@@ -174,7 +176,7 @@ TEST_F(WheelPopupTest, TheBackKeyClosesItAndAPrizeUnderWayIsPaid) {
     open();
     const int before = GameData::gameInfo->Coins();
     tap("FreeSpin");
-    frames(10);
+    seconds(0.5f);
     ASSERT_TRUE(wheel->Spinning());
     const int target = wheel->NextSector();
     ASSERT_GE(target, 0);
