@@ -17,6 +17,8 @@
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -45,13 +47,8 @@ protected:
     static Look tooDear(int price) { return {std::to_string(price), true, true, false}; }
 
     SelectButtonTest() {
-        char pattern[] = "/tmp/vr-select-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        file = dir / "DataInfo.dat";
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instance.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
         engine::Log::setSink(engine::Log::Sink::None);
         // The home screen's component, started on a fresh install.
         {
@@ -62,11 +59,7 @@ protected:
     }
     ~SelectButtonTest() override {
         engine::Log::setSink(engine::Log::Sink::StdErr);
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
-        DataEncriptionDecription::SetPersistentDataPath("");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        test_support::resetGameStatics();
     }
 
     // A button as the popup builds it: caption, coin image and lock symbol under the button.
@@ -97,7 +90,8 @@ protected:
 
     GameData& current() { return *GameData::gameInfo; }
 
-    fs::path dir, file;
+    test_support::TempFolder folder{"vr-select"};
+    fs::path dir = folder.path(), file = dir / "DataInfo.dat";
     engine::LogCapture cap;
     engine::World w;
     ChcekObjectLockOrUnlock* unlock = nullptr;

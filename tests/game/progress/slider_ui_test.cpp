@@ -19,6 +19,7 @@
 #include "game/progress/SliderItem.h"
 #include "game/progress/XMLManager.h"
 #include "game/progress/slider_data_xml.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -40,18 +41,11 @@ std::string slurp(const fs::path& p) {
 class SliderDataTest : public ::testing::Test {
 protected:
     SliderDataTest() {
-        std::string tmpl = (fs::temp_directory_path() / "vr-slider-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        root = tmpl;
         device = std::make_unique<engine::RecordingDevice>((root / "install").string(), (root / "data").string());
         fs::create_directories(root / "data");
         w.setDevice(device.get());
     }
-    ~SliderDataTest() override {
-        engine::setFileSystemCalls(nullptr);
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    ~SliderDataTest() override { engine::setFileSystemCalls(nullptr); }
 
     fs::path file() const { return root / "data/StreamingAssets/Xml/SliderData.xml"; }
 
@@ -84,7 +78,8 @@ protected:
         return s->headingTxt->text() + "|" + s->discriptionTxt->text() + "|" + s->itemValue->text();
     }
 
-    fs::path root;
+    test_support::TempFolder folder{"vr-slider"};
+    fs::path root = folder.path();
     std::unique_ptr<engine::RecordingDevice> device;
     engine::World w;
     engine::LogCapture log;

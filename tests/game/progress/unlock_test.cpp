@@ -19,6 +19,8 @@
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -68,22 +70,13 @@ struct OnDisk {
 class UnlockTest : public ::testing::Test {
 protected:
     UnlockTest() {
-        char pattern[] = "/tmp/vr-unlock-XXXXXX";
-        dir = ::mkdtemp(pattern);
-        file = dir / "DataInfo.dat";
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instance.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
         engine::Log::setSink(engine::Log::Sink::None);
     }
     ~UnlockTest() override {
         engine::Log::setSink(engine::Log::Sink::StdErr);
-        GameData::gameInfo.reset();
-        ChcekObjectLockOrUnlock::instanceData.reset();
-        DataEncriptionDecription::SetPersistentDataPath("");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        test_support::resetGameStatics();
     }
 
     // A component as the home screen brings it, after its first frame.
@@ -112,7 +105,8 @@ protected:
 
     GameData& current() { return *GameData::gameInfo; }
 
-    fs::path dir, file;
+    test_support::TempFolder folder{"vr-unlock"};
+    fs::path dir = folder.path(), file = dir / "DataInfo.dat";
     engine::LogCapture cap;
     engine::World w;
 };

@@ -11,6 +11,7 @@
 #include "game/services/DesktopGamesClient.h"
 #include "game/services/LeaderboardStore.h"
 #include "game/services/LeaderbordController.h"
+#include "tests/support/temp_folder.h"
 
 using services::DesktopGamesClient;
 using services::LeaderboardStore;
@@ -20,22 +21,6 @@ using Row = LeaderboardStore::Row;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("vr-services-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -157,8 +142,8 @@ TEST_F(DesktopGamesTest, ReportsKeepTheBestAndTheScreenShowsTheRank) {
 
 TEST(LeaderboardStore, TiesShareARankAndTheBestIsKeptInTheFile) {
     engine::LogCapture log;
-    const std::string path = (fs::temp_directory_path() / ("vr-board-" + std::to_string(::getpid()) + ".db")).string();
-    fs::remove(path);
+    const test_support::TempFolder dir("vr-board");
+    const std::string path = (dir / "board.db").string();
     {
         LeaderboardStore s(path, {{"A", 50}, {"B", 50}, {"C", 10}});
         EXPECT_TRUE(s.submit("b", "Me", 20));
@@ -184,8 +169,8 @@ TEST(LeaderboardStore, TiesShareARankAndTheBestIsKeptInTheFile) {
 }
 
 TEST_F(DesktopGamesTest, ABrokenLeaderboardFileIsLeftAloneAndScoresStayInMemory) {
-    TempDir dir;
-    const std::string path = dir.file("leaderboard.sqlite3");
+    const test_support::TempFolder dir("vr-services");
+    const std::string path = (dir / "leaderboard.sqlite3").string();
     const std::string junk = "this is not a database, it is the player's file";
     std::ofstream(path, std::ios::binary) << junk;
     services::DesktopGamesSettings s;
@@ -234,8 +219,8 @@ TEST_F(DesktopGamesTest, LeaderboardButtonThroughThePromptToTheScreenWithThePlay
 }
 
 TEST_F(DesktopGamesTest, ASignInIsRememberedBetweenLaunchesUntilSignOut) {
-    TempDir dir;
-    const std::string db = dir.file("board.sqlite3");
+    const test_support::TempFolder dir("vr-services");
+    const std::string db = (dir / "board.sqlite3").string();
     {
         auto& g = install({}, db);
         g.activate();

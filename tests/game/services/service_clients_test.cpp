@@ -10,6 +10,7 @@
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/LeaderbordController.h"
 #include "game/services/ServiceClients.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,8 @@ TEST(ServiceClients, WithoutAnInstallTheIdentifierlessStandInsRefuseEverything) 
 
 // What the program does: the desktop stand-ins, headless, with the leaderboard in the data folder.
 TEST(ServiceClients, TheProgramsHeadlessStandInsKeepTheLeaderboardInTheDataFolder) {
-    const fs::path dir = fs::temp_directory_path() / ("vr-services-install-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::TempFolder folder("vr-services-install");
+    const fs::path& dir = folder.path();
     {
         engine::LogCapture log;
         engine::World world;
