@@ -64,7 +64,7 @@ find_program(VR_SOX sox)
 find_program(VR_BASH bash)
 if(VR_SOX AND VR_BASH)
   set(vr_sound_dir ${VR_ASSET_DIR}/sounds)
-  set(vr_sounds music_loop.ogg click.wav coin.wav death.wav spin_tick.wav win.wav big_win.wav spin_loop.wav)
+  set(vr_sounds music_loop.ogg click.wav coin.wav death.wav flip.wav spin_tick.wav win.wav big_win.wav spin_loop.wav)
   list(TRANSFORM vr_sounds PREPEND ${vr_sound_dir}/)
   add_custom_command(
     OUTPUT ${vr_sounds}

@@ -2,7 +2,7 @@
 # Synthesises every sound of the game with sox into the folder given as $1:
 #   music_loop.ogg  16 s loop at 120 bpm (melody, bass, soft chords, light drums); it starts and ends on
 #                   silence between notes, so it loops without a seam
-#   click.wav coin.wav death.wav spin_tick.wav win.wav big_win.wav
+#   click.wav coin.wav death.wav flip.wav spin_tick.wav win.wav big_win.wav
 #   spin_loop.wav   0.5 s whirr of the turning wheel; starts and ends at the same phase, so it loops
 # Nothing is sampled: every sound is made from sox's oscillators here.
 #
@@ -41,6 +41,8 @@ sox -q "$work/c1.wav" "$work/c2.wav" "$work/coin.wav" gain -n -4
 "${S[@]}" "$work/d1.wav" synth 0.7 triangle 620-140 tremolo 9 60 fade q 0.005 0.7 0.35
 "${S[@]}" "$work/d2.wav" synth 0.7 sine 110-40 fade q 0.002 0.7 0.6 gain -6
 sox -q -m "$work/d1.wav" "$work/d2.wav" "$work/death.wav" gain -n -3
+# flip: a soft, quick upward whoosh for the runner's flip, under the coin in loudness.
+"${S[@]}" "$work/flip.wav" synth 0.09 sine 420-980 fade q 0.004 0.09 0.06 lowpass 3000 gain -n -9
 # spin_tick: a short wooden tick for each sector passing the pointer.
 "${S[@]}" "$work/spin_tick.wav" synth 0.025 square 1800 gain -6 lowpass 3500 fade q 0 0.025 0.022 gain -n -6
 # win: a rising C-major arpeggio that lands on a ringing chord.
@@ -66,7 +68,7 @@ sox -q "$work/b0.wav" "$work/b1.wav" "$work/b2.wav" "$work/b3.wav" "$work/b4.wav
 "${S[@]}" "$work/spin_loop.wav" synth 0.5 triangle 220 synth 0.5 sine mix 330 tremolo 16 70 lowpass 1800 \
   gain -n -16
 
-for f in click coin death spin_tick win big_win spin_loop; do
+for f in click coin death flip spin_tick win big_win spin_loop; do
   cp "$work/$f.wav" "$out/$f.wav"
 done
 
@@ -148,4 +150,4 @@ sox -q -m -v 0.32 "$work/lead.wav" -v 0.28 "$work/bass.wav" -v 0.14 "$work/pads.
   -v 0.24 "$work/kick.wav" -v 0.05 "$work/hats.wav" "$work/mix.wav" trim 0 16 gain -n -6
 sox -q "$work/mix.wav" -C 4 "$out/music_loop.ogg"
 
-echo "make_sounds.sh: wrote music_loop.ogg click.wav coin.wav death.wav spin_tick.wav win.wav big_win.wav spin_loop.wav to $out"
+echo "make_sounds.sh: wrote music_loop.ogg click.wav coin.wav death.wav flip.wav spin_tick.wav win.wav big_win.wav spin_loop.wav to $out"

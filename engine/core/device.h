@@ -11,6 +11,7 @@ public:
     virtual ~Device() = default;
     virtual void openUrl(const std::string& url) = 0;    // in the system browser
     virtual void vibrate() = 0;                          // one short vibration
+    virtual void hapticTick() {}                         // a light tick, where the device has one
     virtual std::string version() const = 0;             // the application's version string
     virtual std::string dataPath() const = 0;            // read-only game data (the assets)
     virtual std::string persistentDataPath() const = 0;  // per-user writable folder
@@ -24,6 +25,7 @@ public:
         : data_(std::move(dataPath)), persistent_(std::move(persistentPath)) {}
     void openUrl(const std::string& url) override;
     void vibrate() override;
+    void hapticTick() override { ++ticks; }
     std::string version() const override { return version_; }
     std::string dataPath() const override { return data_; }
     std::string persistentDataPath() const override { return persistent_; }
@@ -35,6 +37,7 @@ public:
 
     std::vector<std::string> openedUrls;
     int vibrations = 0;
+    int ticks = 0;
 
 private:
     std::string data_, persistent_;

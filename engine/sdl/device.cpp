@@ -52,6 +52,10 @@ void DesktopDevice::vibrate() {
     if (shaker_) shaker_();
 }
 
+void DesktopDevice::hapticTick() {
+    if (hasRumble()) SDL_GameControllerRumble(controller_, 0x2000, 0x3000, 25);
+}
+
 void DesktopDevice::openControllers() {
     for (int i = 0, n = SDL_NumJoysticks(); i < n && !controller_; ++i)
         if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);

@@ -30,6 +30,7 @@ public:
 
     void openUrl(const std::string& url) override;
     void vibrate() override;
+    void hapticTick() override;  // a game controller's short, light rumble
     std::string version() const override { return version_; }
     void setVersion(std::string v) { version_ = std::move(v); }  // the program's
     std::string dataPath() const override { return data_; }

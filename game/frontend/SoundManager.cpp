@@ -58,6 +58,10 @@ void SoundManager::CheckSoundOnOff(int soundClipIndex, int IsSoundOn, bool IsAut
         engine::Log::error("SoundManager has no audio source for the effects.");
 }
 
+void SoundManager::HapticTick() {
+    if (prefs().getInt(kVibration) == 1) device().hapticTick();
+}
+
 void SoundManager::CheckVibrationOnOff(int IsVibrationOn, bool IsAutoLoaded) {
     if (!IsAutoLoaded) prefs().setInt(kVibration, IsVibrationOn);
     if (!IsAutoLoaded && prefs().getInt(kVibration) == 1) device().vibrate();

@@ -26,6 +26,8 @@ public:
     // soundClipIndex -1 plays nothing.
     void CheckSoundOnOff(int soundClipIndex, int IsSoundOn, bool IsAutoLoaded);
     void CheckVibrationOnOff(int IsVibrationOn, bool IsAutoLoaded);
+    // A light haptic tick (a flip) when vibration is on; nothing is stored.
+    void HapticTick();
 
 protected:
     void awake() override;

@@ -5,11 +5,19 @@
 #include "game/run/Collectoranddestroyer.h"
 
 void RunSounds::start() {
-    if (const GameController* gc = controller.get()) coins_ = gc->coinCount;
+    if (const GameController* gc = controller.get()) {
+        coins_ = gc->coinCount;
+        lower_ = gc->switchDirection;
+    }
 }
 
 void RunSounds::update() {
     if (const GameController* gc = controller.get()) {
+        if (gc->switchDirection != lower_) {
+            play("flip");
+            if (SoundManager* s = SoundManager::instance.get()) s->HapticTick();
+        }
+        lower_ = gc->switchDirection;
         if (gc->coinCount > coins_) play("coin");
         coins_ = gc->coinCount;
     }

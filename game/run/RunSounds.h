@@ -1,6 +1,7 @@
 #pragma once
-// The run's effects through the sound manager: a coin when the purse grows, the spike hit when
-// the run ends. The manager of the preloader may not list them: they are added to it by name.
+// The run's effects through the sound manager: a short whoosh and a light haptic tick on every flip,
+// a coin when the purse grows, the spike hit when the run ends; each through its switch (sound,
+// vibration). The manager of the preloader may not list the clips: they are added to it by name.
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 #include "game/run/GameController.h"
@@ -17,4 +18,5 @@ private:
     void play(const char* clip);
     int coins_ = 0;
     bool over_ = false;
+    bool lower_ = false;  // the runner's side last frame
 };

@@ -298,6 +298,30 @@ TEST_F(GameplaySceneTest, EffectsFollowTheSoundSwitchThroughTheManagerThatLives)
     EXPECT_EQ(audio().startCount("coin"), uint64_t(before)) << "sound off: no more coin effects";
 }
 
+TEST_F(GameplaySceneTest, EveryFlipWhooshesAndTicksThroughItsSwitch) {
+    w.loadScene(content::kPreloaderScene);
+    frames(2);
+    startScene();
+    tap();  // starts the run: no flip
+    frames(2);
+    EXPECT_EQ(audio().startCount("flip"), 0u);
+    struct Case {
+        int sound, vibration, flips;
+    };
+    uint64_t sounds = 0;
+    int ticks = 0;
+    for (const Case c : {Case{1, 1, 3}, Case{0, 1, 2}, Case{1, 0, 2}}) {
+        prefs.setInt("IsSoundOn", c.sound);
+        prefs.setInt("IsVibrationOn", c.vibration);
+        for (int i = 0; i < c.flips; ++i) tap();
+        sounds += c.sound ? c.flips : 0;
+        ticks += c.vibration ? c.flips : 0;
+        EXPECT_EQ(audio().startCount("flip"), sounds) << "sound " << c.sound;
+        EXPECT_EQ(device.ticks, ticks) << "vibration " << c.vibration;
+    }
+    EXPECT_EQ(device.vibrations, 0) << "a flip ticks; it does not vibrate";
+}
+
 TEST_F(GameplaySceneTest, OneBackgroundAtRandomAndCloudsThatDriftAcrossAndComeBack) {
     std::set<std::string> chosen;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
