@@ -29,7 +29,7 @@ struct Pattern {
 struct Scenario {
     std::vector<std::string> flags;
     std::string fixture;
-    std::vector<Pattern> expects, forbids, counts, prefs;
+    std::vector<Pattern> expects, forbids, counts, prefs, files;
     int status = 0;
 };
 
@@ -93,6 +93,8 @@ bool readScenario(const std::string& path, Scenario& sc, std::string& error) {
                 return false;
             }
             sc.counts.push_back({trim(value.substr(space)), lineNo, int(n)});
+        } else if (key == "file") {
+            sc.files.push_back({value, lineNo});
         } else if (key == "prefs") {
             sc.prefs.push_back({value, lineNo});
         } else if (key == "flags") {
@@ -108,7 +110,7 @@ bool readScenario(const std::string& path, Scenario& sc, std::string& error) {
                 return false;
             }
         } else {
-            error = where + "unknown key \"" + key + "\" (expect, forbid, count, prefs, flags, fixture, status)";
+            error = where + "unknown key \"" + key + "\" (expect, forbid, count, prefs, file, flags, fixture, status)";
             return false;
         }
         if (value.empty() && key != "flags") {
@@ -265,6 +267,12 @@ int main(int argc, char** argv) {
         if (n != c.count)
             problems.push_back(std::to_string(n) + " lines match line " + std::to_string(c.line) + ", expected " +
                                std::to_string(c.count) + ": " + c.text);
+    }
+
+    for (const Pattern& f : sc.files) {
+        std::error_code ec;
+        if (!fs::exists(data.path / f.text, ec))
+            problems.push_back("file of line " + std::to_string(f.line) + " not in the data folder: " + f.text);
     }
 
     std::vector<std::string> stored;
