@@ -3,6 +3,7 @@
 #   nrbf    the save file's reader (seeds/)
 #   script  the script reader and player (script_seeds/)
 #   flags   the command-line flags (flag_seeds/)
+#   settings  the settings files' reader (settings_seeds/)
 #   fuzz/run.sh DURATION [libFuzzer options...]
 # DURATION in seconds for all of them, shared equally; VR_FUZZ_TARGETS picks some ("script flags").
 # Exits non-zero when a build fails or a fuzzer finds a crash, a leak or a broken rule; the input
@@ -17,7 +18,7 @@ duration=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-targets=${VR_FUZZ_TARGETS:-nrbf script flags}
+targets=${VR_FUZZ_TARGETS:-nrbf script flags settings}
 count=$(echo $targets | wc -w)
 each=$((duration / count))
 [ "$each" -ge 1 ] || each=1
@@ -39,6 +40,8 @@ for t in $targets; do
         nrbf) build nrbf nrbf_reader.cpp "$root"/engine/nrbf/*.cpp & ;;
         script) build script script_parser.cpp "$root"/engine/core/*.cpp "$root"/engine/driver/*.cpp & ;;
         flags) build flags flag_parser.cpp "$root"/engine/core/*.cpp "$root"/engine/driver/*.cpp & ;;
+        settings) build settings settings_reader.cpp "$root"/engine/core/*.cpp "$root"/game/frontend/GameSettings.cpp \
+            "$root"/game/services/settings.cpp "$root"/game/services/clients.cpp & ;;
         *) echo "$0: no fuzz target $t" >&2; exit 2 ;;
     esac
     pids="$pids $!"
@@ -51,6 +54,7 @@ for t in $targets; do
         nrbf) seeds=$here/seeds; extra="-max_len=2048 -dict=$here/nrbf.dict" ;;
         script) seeds=$here/script_seeds; extra="-max_len=4096 -dict=$here/script.dict" ;;
         flags) seeds=$here/flag_seeds; extra="-max_len=512 -dict=$here/flags.dict" ;;
+        settings) seeds=$here/settings_seeds; extra="-max_len=8192" ;;
     esac
     echo "== fuzzing $t for $each s"
     # shellcheck disable=SC2086

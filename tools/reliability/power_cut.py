@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Cuts the power under the save code, again and again, on a loop-mounted ext4.
+
+    power_cut.py --writer build/release/tools/reliability/vr_save_writer [--cuts 100] [--seed 1]
+                 [--in-place] [--expect-loss]
+
+Each cut mounts the image, starts `vr_save_writer write` on it (saves with rising coins, each number
+printed once its save returned: a confirmed value), shuts the file system down at a random moment with
+the shutdown ioctl without flushing its journal (what the device holds at that moment is all that
+survives, as after a power cut), then unmounts, mounts again (the journal is replayed) and reads the
+file with the game's reader. It fails when the file cannot be read or holds fewer coins than were
+confirmed. --in-place writes the control instead (the file rewritten in place, no sync, no rename);
+with --expect-loss the run passes only if the check catches it. Needs root (loop devices, mount and
+the ioctl); without it the loop is skipped with a message and status 77.
+"""
+import argparse
+import fcntl
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+FS_IOC_GOINGDOWN = 0x8004587D  # _IOR('X', 125, __u32)
+GOING_NOLOGFLUSH = 2
+SKIP = 77
+
+
+def run(*cmd):
+    return subprocess.run(cmd, capture_output=True, text=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--writer", required=True)
+    ap.add_argument("--cuts", type=int, default=100)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--max-delay", type=float, default=0.3, help="latest cut, in seconds after the start")
+    ap.add_argument("--in-place", action="store_true")
+    ap.add_argument("--expect-loss", action="store_true")
+    args = ap.parse_args()
+    if os.geteuid() != 0:
+        print("power-cut loop skipped: it needs root for the loop device, mount and the shutdown ioctl")
+        return SKIP
+
+    rng = random.Random(args.seed)
+    work = tempfile.mkdtemp(prefix="vr-power-cut-")
+    image = os.path.join(work, "ext4.img")
+    mnt = os.path.join(work, "mnt")
+    os.mkdir(mnt)
+    with open(image, "wb") as f:
+        f.truncate(64 << 20)
+    made = run("mkfs.ext4", "-q", "-F", image)
+    if made.returncode != 0:
+        print("power-cut loop skipped: mkfs.ext4 failed: " + made.stderr.strip())
+        return SKIP
+
+    mounted = False
+
+    def mount():
+        nonlocal mounted
+        r = run("mount", "-t", "ext4", "-o", "loop", image, mnt)
+        mounted = r.returncode == 0
+        return r
+
+    def umount():
+        nonlocal mounted
+        if mounted:
+            run("umount", mnt)
+        mounted = False
+
+    problems = []
+    saves = 0
+    held = 0
+    started = time.monotonic()
+    try:
+        if mount().returncode != 0:
+            print("power-cut loop skipped: cannot mount a loop device here")
+            return SKIP
+        umount()
+        for k in range(args.cuts):
+            r = mount()
+            if r.returncode != 0:
+                problems.append(f"cut {k}: mount failed: {r.stderr.strip()}")
+                break
+            cmd = [args.writer, "write", mnt] + (["--in-place"] if args.in_place else [])
+            writer = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            confirmed = []
+            reader = threading.Thread(target=lambda: confirmed.extend(int(x) for x in writer.stdout))
+            reader.start()
+            time.sleep(rng.uniform(0.01, args.max_delay))
+            fd = os.open(mnt, os.O_RDONLY)
+            try:
+                fcntl.ioctl(fd, FS_IOC_GOINGDOWN, struct.pack("I", GOING_NOLOGFLUSH))
+            finally:
+                os.close(fd)
+            try:
+                writer.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                writer.kill()
+                writer.wait()
+            reader.join()
+            saves += len(confirmed)
+            umount()
+            if mount().returncode != 0:
+                problems.append(f"cut {k}: the file system does not mount after the cut")
+                break
+            got = run(args.writer, "read", mnt)
+            last = max(confirmed, default=None)
+            if got.returncode != 0:
+                if last is not None or os.path.exists(os.path.join(mnt, "DataInfo.dat")):
+                    problems.append(f"cut {k}: the save file cannot be read: {got.stderr.strip()}")
+            else:
+                held = int(got.stdout)
+                if last is not None and held < last:
+                    problems.append(f"cut {k}: the file holds {held} coins, {last} were confirmed")
+            umount()
+            if problems and args.expect_loss:
+                break
+    finally:
+        umount()
+        subprocess.run(["rm", "-rf", work])
+
+    kind = "in-place control" if args.in_place else "durable save"
+    print(f"power-cut loop ({kind}): {k + 1} cuts in {time.monotonic() - started:.0f} s, {saves} confirmed "
+          f"saves, {held} coins held at the end; {len(problems)} cuts lost a confirmed value or the file")
+    for p in problems[:10]:
+        print("  " + p)
+    if args.expect_loss:
+        if problems:
+            print("  as expected: the check catches a save that is not durable")
+            return 0
+        print("  the check did not catch the control")
+        return 1
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,92 @@
+// vr_save_writer: the game's save code on its own, for the reliability harness.
+//   vr_save_writer write FOLDER [--in-place]   saves records with coins N+1, N+2 ... for ever (N: the
+//                                              coins of the file there, 0 without one), printing
+//                                              each number once its save has returned without error
+//                                              (with --in-place: rewritten in place, no sync, no rename
+//                                              - the control that a power cut must catch)
+//   vr_save_writer read FOLDER                 prints the coins of the save file, or says why it cannot
+//                                              be loaded and exits 1
+// Stops at the first failed save (a file system shut down under it) with status 3.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/progress/GameData.h"
+
+namespace {
+
+constexpr std::size_t kCoinsAt = 202;  // where the record's coins sit in the save file
+
+int writeLoop(bool inPlace) {
+    DataEncriptionDecription saver;
+    GameData record;
+    record.MarkCharacterAsUnlocked(0, true);
+    engine::LogCapture cap;
+    auto failed = [&] {
+        for (const auto& line : cap.lines())
+            if (line.level == engine::LogLevel::Error) return true;
+        return false;
+    };
+    const std::string path = DataEncriptionDecription::SaveFilePath();
+    // Numbers go on from what the file holds, so a cut that loses this run's saves shows as a loss.
+    std::int32_t n = 1;
+    {
+        const std::optional<GameData> kept = GameData::gameInfo;
+        GameData::gameInfo.reset();
+        if (DataEncriptionDecription().DataDecription() && GameData::gameInfo) n = GameData::gameInfo->Coins() + 1;
+        GameData::gameInfo = kept;
+    }
+    std::vector<char> bytes;
+    if (inPlace) {
+        // The file as the saver writes it, then only its coins changed.
+        record.Coins(n - 1);
+        saver.DataEncription(record);
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f || failed()) return 3;
+        bytes.resize(4096);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+        if (bytes.size() < kCoinsAt + 4) return 3;
+    }
+    for (;; ++n) {
+        record.Coins(n);
+        if (inPlace) {
+            for (int k = 0; k < 4; ++k) bytes[kCoinsAt + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
+            const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            const bool ok = out >= 0 && ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+            if (out >= 0) ::close(out);
+            if (!ok) return 3;
+        } else {
+            saver.DataEncription(record);
+            if (failed()) return 3;
+        }
+        std::printf("%d\n", n);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "read") != 0)) {
+        std::fprintf(stderr, "usage: %s write FOLDER [--in-place] | read FOLDER\n", argv[0]);
+        return 2;
+    }
+    engine::Log::setSink(engine::Log::Sink::StdErr);
+    DataEncriptionDecription::SetPersistentDataPath(argv[2]);
+    if (std::strcmp(argv[1], "write") == 0) return writeLoop(argc > 3 && std::strcmp(argv[3], "--in-place") == 0);
+
+    GameData::gameInfo.reset();
+    engine::LogCapture cap;
+    if (!DataEncriptionDecription().DataDecription() || !GameData::gameInfo) return 1;
+    std::printf("%d\n", GameData::gameInfo->Coins());
+    return 0;
+}
