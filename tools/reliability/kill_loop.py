@@ -20,7 +20,8 @@ import sys
 import tempfile
 import time
 
-import game_tree
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+import game_tree  # noqa: E402
 
 SAVE = "DataInfo.dat"
 SIZE = 288
