@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang++ (libFuzzer, ASan, UBSan) and runs each in turn:
 #   nrbf    the save file's reader (seeds/)
+#   slider  the slider data (XML) reader (slider_seeds/)
 #   script  the script reader and player (script_seeds/)
 #   flags   the command-line flags (flag_seeds/)
 #   settings  the settings files' reader (settings_seeds/)
@@ -18,7 +19,7 @@ duration=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-targets=${VR_FUZZ_TARGETS:-nrbf script flags settings}
+targets=${VR_FUZZ_TARGETS:-nrbf slider script flags settings}
 count=$(echo $targets | wc -w)
 each=$((duration / count))
 [ "$each" -ge 1 ] || each=1
@@ -38,6 +39,7 @@ pids=""
 for t in $targets; do
     case $t in
         nrbf) build nrbf nrbf_reader.cpp "$root"/engine/nrbf/*.cpp & ;;
+        slider) build slider slider_xml_reader.cpp "$root/game/progress/slider_data_xml.cpp" -lpugixml & ;;
         script) build script script_parser.cpp "$root"/engine/core/*.cpp "$root"/engine/driver/*.cpp & ;;
         flags) build flags flag_parser.cpp "$root"/engine/core/*.cpp "$root"/engine/driver/*.cpp & ;;
         settings) build settings settings_reader.cpp "$root"/engine/core/*.cpp "$root"/game/frontend/GameSettings.cpp \
@@ -52,6 +54,7 @@ for p in $pids; do wait "$p"; done
 for t in $targets; do
     case $t in
         nrbf) seeds=$here/seeds; extra="-max_len=2048 -dict=$here/nrbf.dict" ;;
+        slider) seeds=$here/slider_seeds; extra="-max_len=4096 -dict=$here/slider_xml.dict" ;;
         script) seeds=$here/script_seeds; extra="-max_len=4096 -dict=$here/script.dict" ;;
         flags) seeds=$here/flag_seeds; extra="-max_len=512 -dict=$here/flags.dict" ;;
         settings) seeds=$here/settings_seeds; extra="-max_len=8192" ;;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test; then the same suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of the save-file reader.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of every fuzz target (10 s each).
 # The sources must be formatted as .clang-format says (clang-format -i on the file mends it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,6 @@ cmake --build build/asan -j "$jobs"
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
 
 if [[ -x fuzz/run.sh ]]; then
-    bash fuzz/run.sh 30
+    bash fuzz/run.sh 50
 fi
 echo "All tests passed."
