@@ -33,6 +33,7 @@
 #include "game/run/TrackStrip.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/stage/FollowCamera.h"
+#include "game/stage/KeyButton.h"
 #include "game/stage/PanelPop.h"
 
 namespace content {
@@ -47,6 +48,7 @@ using engine::TextAnchor;
 using engine::World;
 namespace gp = gameplay;
 
+constexpr float kSettleTime = 0.4f;      // seconds in which a touch (a double click on play) starts nothing
 constexpr float kRevealSpeed = 4200.0f;  // canvas units per second: the disc covers the screen in about 0.7 s
 constexpr float kMusicVolume = 0.6f;
 constexpr int kBackgroundOrder = -100;
@@ -161,6 +163,7 @@ void build(World& w) {
         look::roundButton(w, gp::kPlayAgainButton, panel, look::kMint, "ui/icon_play", {0.5f, 0.5f}, onPanel(220, 440));
     engine::Button& home = look::roundButton(w, gp::kHomeButton, panel, look::kGrapeButton, "ui/icon_home",
                                              {0.5f, 0.5f}, onPanel(380, 440));
+    again.object().add<KeyButton>().keys = {engine::Key::Enter, engine::Key::Space};
     look::bind(again, [m = Ref<ManuContoller>(&menu)] {
         if (ManuContoller* c = m.get()) c->Playbuttonfunc();
     });
@@ -202,6 +205,7 @@ void build(World& w) {
     course.mainCamera = &camera;
     course.cameraMoveSpeed = gp::kStartSpeed;
     course.tabToStartText = &tapShadow;
+    course.settleTime = kSettleTime;
     for (int k = 0; k < int(run::segmentPlans().size()); ++k)
         course.spikesPrefabs.push_back(w.findTemplate(run::segmentTemplatePath(k)));
 

@@ -23,6 +23,7 @@
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/stage/CanvasDrift.h"
+#include "game/stage/KeyButton.h"
 #include "game/wheel/FreeSpinBadge.h"
 
 namespace content {
@@ -101,6 +102,7 @@ void build(World& w) {
                                          {1.0f, 1.0f}, {-76, -76});
     Button& play = look::primaryButton(w, "Play", canvasObject, look::kMint, "ui/icon_play", "PLAY", {0.5f, 0.5f},
                                        fromCentre(640, 380));
+    play.object().add<KeyButton>().keys = {engine::Key::Enter, engine::Key::Space};
 
     // The chosen runner, standing beside the play button.
     look::node(w, "Showcase", canvasObject, {0.5f, 0.5f}, fromCentre(1010, 512), {0, 0})

@@ -21,6 +21,7 @@
 #include "game/frontend/SoundManager.h"
 #include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
+#include "game/stage/KeyButton.h"
 
 namespace content {
 
@@ -168,6 +169,8 @@ Object& buildCharacterSelection(World& w) {
                                          look::frame(384, 252), 0.5f);
     Button& next = look::roundButton(w, "Next", root, look::kGrapeButton, "ui/icon_next", {0.5f, 0.5f},
                                      look::frame(730, 252), 0.5f);
+    previous.object().add<KeyButton>().keys = {engine::Key::Left};
+    next.object().add<KeyButton>().keys = {engine::Key::Right};
     engine::Ref<engine::Pager> pagerRef(&pager);
     look::bind(previous, [pagerRef] {
         if (engine::Pager* p = pagerRef.get()) p->previousPage();

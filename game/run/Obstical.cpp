@@ -70,7 +70,14 @@ void Obstical::Init() {
 }
 
 void Obstical::TabToStart() {
-    if (!input().pointerHeld()) return;
+    const bool held = input().pointerHeld();
+    if (sceneTime_ < settleTime) {
+        sceneTime_ += time().deltaTime;
+        staleHold_ = held;
+        return;
+    }
+    if (staleHold_) staleHold_ = held;
+    if (!held || staleHold_) return;
     tabToStart = true;
     TabToStartText(0);
 }

@@ -25,6 +25,10 @@ public:
     std::vector<engine::Template> spikesPrefabs;  // segment templates, in course order
     engine::Ref<engine::Camera> mainCamera;
     float cameraMoveSpeed = 1.0f;  // world units per second
+    // Seconds from the scene's start in which touches start nothing, so a tap meant for the screen
+    // before (a double click on play) does not skip "tap to start"; a touch held from then on
+    // counts once it is let go.
+    float settleTime = 0.0f;
 
     std::vector<engine::Ref<engine::Object>> spikes;  // the segments, in course order
     float timer = 0.0f;                               // seconds of running: the key of the speed schedule
@@ -50,4 +54,8 @@ protected:
     void awake() override;
     void start() override;
     void update() override;
+
+private:
+    float sceneTime_ = 0.0f;
+    bool staleHold_ = false;  // a touch held since the settle time: it counts once let go
 };

@@ -135,7 +135,10 @@ TEST_F(GameplaySceneTest, OneRunFromTheTapToTheSavedPurseThenPlayAgainAndHome) {
     EXPECT_EQ(savedCoins(), purse);
 
     // Play again: a new run, counted for the interstitials, with the purse as saved.
-    frames(20);  // the panel has popped in
+    // A tap while the panel pops in presses nothing; once it is in, play again.
+    ASSERT_TRUE(tap(std::string(gp::kGameOverPanel) + "/Panel/" + gp::kPlayAgainButton));
+    EXPECT_EQ(ManuContoller::intertialAdsCounter, 0);
+    frames(30);
     ASSERT_TRUE(tap(std::string(gp::kGameOverPanel) + "/Panel/" + gp::kPlayAgainButton));
     EXPECT_EQ(ManuContoller::intertialAdsCounter, 1);
     frames();
@@ -150,7 +153,7 @@ TEST_F(GameplaySceneTest, OneRunFromTheTapToTheSavedPurseThenPlayAgainAndHome) {
     ASSERT_TRUE(framesUntil([&] { return revealed(); }, 120));
     tap();
     ASSERT_TRUE(framesUntil([&] { return w.find(gp::kGameOverPanel) != nullptr; }, int(20.0f / kDt)));
-    frames(20);
+    frames(32);  // the buttons are live
     ASSERT_TRUE(tap(std::string(gp::kGameOverPanel) + "/Panel/" + gp::kHomeButton));
     EXPECT_EQ(w.activeScene().buildIndex, content::kHomeScene);
     EXPECT_EQ(ManuContoller::intertialAdsCounter, 1);

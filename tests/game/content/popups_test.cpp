@@ -176,6 +176,23 @@ TEST_F(PopupsTest, PreviewsAndArrowsChangeThePageAndTheShowcase) {
     frames(8);
     EXPECT_EQ(shownModel(), "Showcase_5");
     EXPECT_EQ(popup.characterParent->transform().childCount(), 1u);  // one model at a time
+
+    // The arrow keys page as the arrows do; the home screen's Enter under the popup plays nothing.
+    auto key = [&](engine::Key k) {
+        w.input().keyPress(k);
+        frames();
+        w.input().keyRelease(k);
+        frames(8);
+    };
+    key(engine::Key::Right);
+    EXPECT_EQ(popup.pagedRect->currentPage(), 7);
+    EXPECT_EQ(shownModel(), "Showcase_6");
+    key(engine::Key::Left);
+    key(engine::Key::Left);
+    EXPECT_EQ(popup.pagedRect->currentPage(), 5);
+    key(engine::Key::Enter);
+    key(engine::Key::Space);
+    EXPECT_EQ(w.activeScene().buildIndex, content::kHomeScene);
 }
 
 TEST_F(PopupsTest, BuyingARunnerWithEnoughCoinsChoosesItAndSavesIt) {

@@ -73,6 +73,20 @@ TEST_F(CourseTest, SpeedScheduleExcludesBoundariesAndKeepsTheSpeedInItsHoles) {
     }
 }
 
+TEST_F(CourseTest, TouchesWhileTheSceneSettlesStartNothingAndAHoldCountsOnceLetGo) {
+    Obstical& course = makeCourse();
+    course.settleTime = 0.4f;
+    step();
+    press();  // the second click of a double click on play, held on
+    stepSeconds(1.0f);
+    EXPECT_FALSE(Obstical::tabToStart);
+    release();
+    step(2);
+    EXPECT_FALSE(Obstical::tabToStart);
+    press();
+    EXPECT_TRUE(Obstical::tabToStart);
+}
+
 TEST_F(CourseTest, CameraScrollsOnlyWhileRunningAndFirstAtTheSceneSpeed) {
     Obstical& course = makeCourse();
     course.cameraMoveSpeed = 0.5f;
