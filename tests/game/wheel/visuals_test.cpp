@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(Lamps, RandomLightsAtMostFiveAndSooner_OrLaterEveryLamp) {
+TEST_F(Lamps, RandomLightsAtMostFiveAndInTimeEveryLamp) {
     frames(1);
     ASSERT_EQ(lamps->lampsOn.size(), 12u);
     std::set<int> picked;
