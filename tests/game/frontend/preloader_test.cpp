@@ -8,12 +8,14 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "game/frontend/Proloder.h"
+#include "tests/support/game_statics.h"
 
 namespace {
 
 class PreloaderTest : public ::testing::Test {
 protected:
     PreloaderTest() {
+        test_support::resetGameStatics();
         w.time().maxDeltaTime = 1.0f;
         w.addScene(0, "Preloader", [this](engine::World& world) {
             engine::Object& o = world.createObject("Preloader");

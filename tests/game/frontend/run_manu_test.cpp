@@ -7,13 +7,14 @@
 #include "game/frontend/ManuContoller.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/Obstical.h"
+#include "tests/support/game_statics.h"
 
 namespace {
 
 class MenuActionsTest : public ::testing::Test {
 protected:
     MenuActionsTest() {
-        ManuContoller::intertialAdsCounter = 0;
+        test_support::resetGameStatics();
         for (int index : {1, 2})
             w.addScene(index, "Scene" + std::to_string(index),
                        [this, index](engine::World&) { loaded.push_back(index); });

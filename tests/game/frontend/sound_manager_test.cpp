@@ -8,12 +8,14 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "game/frontend/SoundManager.h"
+#include "tests/support/game_statics.h"
 
 namespace {
 
 class SoundManagerTest : public ::testing::Test {
 protected:
     SoundManagerTest() {
+        test_support::resetGameStatics();
         w.setPrefs(&prefs);
         w.setDevice(&device);
         engine::AudioLibrary& lib = engine::AudioSystem::of(w).library();

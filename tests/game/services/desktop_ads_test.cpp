@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "game/services/DesktopAdClient.h"
 #include "game/services/GoogleAdMobController.h"
+#include "tests/support/game_statics.h"
 
 using services::DesktopAdClient;
 using Kind = DesktopAdClient::Card::Kind;
@@ -19,6 +20,7 @@ namespace {
 // The desktop advertising stand-in as a headless run uses it: answers at the next frame.
 class DesktopAdsTest : public ::testing::Test {
 protected:
+    DesktopAdsTest() { test_support::resetGameStatics(); }
     void install(services::DesktopAdSettings s = {}) {
         s.closeDelay = 1.0;
         s.rewardedDuration = 2.0;

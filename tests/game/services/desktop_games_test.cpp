@@ -11,6 +11,7 @@
 #include "game/services/DesktopGamesClient.h"
 #include "game/services/LeaderboardStore.h"
 #include "game/services/LeaderbordController.h"
+#include "tests/support/game_statics.h"
 #include "tests/support/temp_folder.h"
 
 using services::DesktopGamesClient;
@@ -31,7 +32,10 @@ std::string readAll(const std::string& path) {
 
 class DesktopGamesTest : public ::testing::Test {
 protected:
-    DesktopGamesTest() { world.setPrefs(&prefs); }
+    DesktopGamesTest() {
+        test_support::resetGameStatics();
+        world.setPrefs(&prefs);
+    }
     DesktopGamesClient& install(services::DesktopGamesSettings s = {}, std::string db = "") {
         s.rivals = {{"Mira", 240}, {"Tomas", 50}, {"Ines", 40}};
         auto settings = testSettings();

@@ -13,12 +13,14 @@
 #include "game/services/LeaderbordController.h"
 #include "game/services/ServiceClients.h"
 #include "game/services/screens/ServiceScreens.h"
+#include "tests/support/game_statics.h"
 
 namespace {
 
 class ServiceScreensTest : public ::testing::Test {
 protected:
     ServiceScreensTest() {
+        test_support::resetGameStatics();
         world.setPrefs(&prefs);
         engine::RenderSystem::of(world);
         engine::UISystem::of(world);
