@@ -21,7 +21,7 @@ namespace {
 
 // What the service stand-ins put over the game, and the button that closes each. An advertisement
 // card shows its close button only after a moment.
-constexpr const char* kCloseButtons[] = {"AdClose", "SignInCancel", "LeaderboardClose"};
+constexpr const char* kCloseButtons[] = {"AdClose", "SignInCancel", "LeaderboardClose", "IntroSkip"};
 constexpr const char* kAdCard = "AdCardPanel";
 constexpr const char* kHomePlay = "HomeCanvas/Play";
 constexpr int kLookAroundFrames = 12;

@@ -10,6 +10,7 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/selectable.h"
 #include "game/content/content.h"
+#include "game/content/home_intro.h"
 #include "game/content/look.h"
 #include "game/content/popup_templates.h"
 #include "game/frontend/ApplicationPopupManager.h"
@@ -180,17 +181,12 @@ void build(World& w) {
     Object& panelRoot = look::stretched(w, "InstructionPanel", canvasObject);
     panelRoot.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.6f));
     {
-        Object& panel = look::node(w, "Panel", panelRoot, {0.5f, 0.5f}, {0, 10}, {720, 440});
+        Object& panel = look::node(w, "Panel", panelRoot, {0.5f, 0.5f}, {0, 10}, {760, 540});
         Image& img = panel.add<Image>();
         img.setSprite("ui/panel");
         img.setType(engine::ImageType::Sliced);
         look::label(w, "Title", panel, "HOW TO PLAY", look::kBold, 44, look::kInk, {0.5f, 1.0f}, {0, -62}, {600, 60});
-        Text& body = look::label(w, "Body", panel,
-                                 "Tap to flip your runner between the top and the bottom of the track. "
-                                 "Dodge the spikes, collect the coins and run as far as you can.\n"
-                                 "Coins buy new runners in the character shop.",
-                                 look::kRegular, 28, look::kInk, {0.5f, 0.5f}, {0, 20}, {620, 190});
-        body.setWrap(true);
+        buildTips(w, panel, 100);
         look::bind(look::roundButton(w, "Back", panel, look::kPink, "ui/icon_back", {0.5f, 0.0f}, {-250, 92}, 0.8f),
                    footerAction(&FooterHandler::OnClickBackButton));
         look::bind(
@@ -210,6 +206,8 @@ void build(World& w) {
     w.createObject("AvatarUnlock").add<ChcekObjectLockOrUnlock>();
     // The banner goes into the bottom strip, which the layout leaves free.
     w.createObject("AdMobController").add<GoogleAdMobController>();
+
+    buildFirstStartIntro(w, camera);
 
     // The popups open on their own canvas, above the home screen, over a shared overlay.
     Object& popupObject = w.createObject("PopupCanvas");

@@ -29,8 +29,10 @@ services::ServiceSettings serviceSettings(bool program) {
 }  // namespace
 
 FrontendWorld::FrontendWorld(Screens screens, const char* folderPrefix)
-    : GameWorld(
-          {.dt = kDt, .folderPrefix = folderPrefix, .scriptedServices = serviceSettings(screens == Screens::Program)}) {
+    : GameWorld({.dt = kDt,
+                 .folderPrefix = folderPrefix,
+                 .deviceKeepsSaveFolder = screens == Screens::Program,
+                 .scriptedServices = serviceSettings(screens == Screens::Program)}) {
     device.setVersion("2.7.1");
     frontend::GameSettingsHolder::install(w, testGameSettings());
     engine::AudioLibrary& lib = engine::AudioSystem::of(w).library();

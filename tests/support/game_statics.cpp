@@ -9,6 +9,7 @@
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
+#include "game/progress/XMLManager.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
@@ -25,6 +26,7 @@ void resetGameStatics() {
     HomeUIAnimations::instance.reset();
     SoundManager::instance.reset();
     ChcekObjectLockOrUnlock::instance.reset();
+    XMLManager::instance.reset();
     GameController::instance.reset();
     Obstical::instance.reset();
     Score::instance.reset();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/ui/locate.h"
+#include "game/frontend/FirstStartIntro.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "game/services/ServiceClients.h"
@@ -37,6 +38,8 @@ GameWorld::GameWorld(Options options)
     DataEncriptionDecription::SetPersistentDataPath(folder.str());
     w.setPrefs(&prefs);
     w.setDevice(&device);
+    // A player who has seen the first start's intro (the intro's own tests clear it).
+    prefs.setInt(FirstStartIntro::kSeenKey, 1);
     if (options.scriptedServices) {
         auto adClient = std::make_unique<services::ScriptedAdClient>(w.dispatch());
         auto gamesClient = std::make_unique<services::ScriptedGamesClient>(w.dispatch());

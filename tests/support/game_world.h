@@ -1,7 +1,8 @@
 #pragma once
 // The world every game fixture starts from: the game's process-wide state reset as at program
-// start, the save file in a fresh temporary folder, the preference store in memory, a recording
-// device and, when asked for, scripted ad and game-services clients. It steps at a fixed frame
+// start, the save file in a fresh temporary folder, the preference store in memory (the first
+// start's intro marked as seen), a recording device and, when asked for, scripted ad and
+// game-services clients. It steps at a fixed frame
 // time and taps through the engine's input, as a player would.
 #include <optional>
 #include <string>
