@@ -29,7 +29,7 @@ def rss_kib(pid):
 
 
 def script(runs):
-    lines = ["wait 3.3", "tap Play", "wait 1"]
+    lines = ["wait 3.3", "tap IntroSkip", "wait 0.1", "tap Play", "wait 1"]
     for i in range(1, runs + 1):
         lines += ["key space", "wait 15", f"log over {i}"]
         if i % 4 == 0:  # the interstitial of every fourth game over
