@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/file_faults.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,17 +29,8 @@ void writePlain(const fs::path& p, const std::string& text) {
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vr-file-io-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        file = dir / "data.bin";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir, file;
+    test_support::TempFolder folder{"vr-file-io"};
+    fs::path dir = folder.path(), file = dir / "data.bin";
 };
 
 TEST_F(FileIo, ReplacesTheFileAndLeavesNothingBeside) {

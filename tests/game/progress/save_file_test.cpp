@@ -27,6 +27,8 @@
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/game_statics.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 namespace nrbf = engine::nrbf;
@@ -126,22 +128,15 @@ Prices pricesOf(const GameData& r) {
 class SaveFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/vr-progress-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        file = dir / "DataInfo.dat";
-        temp = dir / "DataInfo.dat.tmp";
+        test_support::resetGameStatics();
         DataEncriptionDecription::SetPersistentDataPath(dir.string());
-        GameData::gameInfo.reset();
         engine::Log::setSink(engine::Log::Sink::None);
     }
     void TearDown() override {
         engine::Log::setSink(engine::Log::Sink::StdErr);
-        GameData::gameInfo.reset();
-        DataEncriptionDecription::SetPersistentDataPath("");
-        std::error_code ec;
+        test_support::resetGameStatics();
+        std::error_code ec;  // the folder can go only once it is writable again
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
 
     // A file holding a record with prices of its own.
@@ -156,7 +151,8 @@ protected:
         return *GameData::gameInfo;
     }
 
-    fs::path dir, file, temp;
+    test_support::TempFolder folder{"vr-progress"};
+    fs::path dir = folder.path(), file = dir / "DataInfo.dat", temp = dir / "DataInfo.dat.tmp";
     engine::LogCapture cap;
     DataEncriptionDecription saver;
 };
