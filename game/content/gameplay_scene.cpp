@@ -27,6 +27,7 @@
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
+#include "game/run/RunFraming.h"
 #include "game/run/RunSounds.h"
 #include "game/run/Score.h"
 #include "game/run/SkyFollow.h"
@@ -209,9 +210,17 @@ void build(World& w) {
     for (int k = 0; k < int(run::segmentPlans().size()); ++k)
         course.spikesPrefabs.push_back(w.findTemplate(run::segmentTemplatePath(k)));
 
+    // Made after the course and before the followers: the camera's move, then the framing for
+    // this screen and speed, then everything that keeps with the view.
+    auto& framing = course.object().add<RunFraming>();
+    framing.camera = &camera;
+    framing.course = &course;
+    framing.baseSize = camera.orthographicSize();
+    framing.baseOffset = gp::kRunnerFromCamera;
     auto& followHolder = holder.add<FollowCamera>();
     followHolder.camera = &camera;
     followHolder.offset = gp::kRunnerFromCamera;
+    framing.runner = &followHolder;
 
     Object& catcher = w.createObject("Catcher");
     catcher.transform().setPosition({0.0f, run::kTrackMiddle, 0.0f});

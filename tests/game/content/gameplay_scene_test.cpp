@@ -25,6 +25,7 @@
 #include "game/run/Obstcialsmove.h"
 #include "game/run/Player.h"
 #include "game/run/Score.h"
+#include "game/stage/FollowCamera.h"
 #include "tests/support/program_world.h"
 
 namespace {
@@ -163,8 +164,42 @@ struct ScreenShape {
     int width, height;
 };
 
+// From 21:9 to a phone held upright: the runner and the next 1.5 s of track at the speed of the
+// moment are in view, as the run starts and at the schedule's top speed.
+TEST_F(GameplaySceneTest, EveryScreenShapeShowsTheRunnerAndTheNextSecondAndAHalfOfTrack) {
+    for (const ScreenShape shape : {ScreenShape{1024, 768}, ScreenShape{1280, 720}, ScreenShape{1680, 720},
+                                    ScreenShape{720, 1280}, ScreenShape{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        engine::RenderSystem::of(w).setScreenSize(shape.width, shape.height);
+        w.loadScene(content::kPreloaderScene);
+        frames();
+        startScene();
+        Obstical& course = *Obstical::instance;
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const float runnerX = holder().transform().position().x;
+            const float runnerHalf = 0.35f;
+            EXPECT_GE(runnerX - runnerHalf, cameraX() - halfView()) << "the runner is in view";
+            EXPECT_GE(cameraX() + halfView() - runnerX, 1.5f * course.cameraMoveSpeed) << "track ahead";
+            EXPECT_LE(std::abs(GameController::kLowerY) + 1.0f, camera().orthographicSize()) << "the track's height";
+        };
+        check("at the start");
+        if (shape.width * 9 == shape.height * 16) {
+            EXPECT_FLOAT_EQ(camera().orthographicSize(), 3.6f) << "as designed";
+        }
+        autoplay::Bot bot;
+        play(bot, 1.5f);
+        course.timer = 65.0f;  // the schedule's fastest stretch
+        play(bot, 3.0f);
+        ASSERT_FALSE(Collectoranddestroyer::isGameOver);
+        ASSERT_FLOAT_EQ(course.cameraMoveSpeed, 6.5f);
+        check("at top speed");
+    }
+}
+
 TEST_F(GameplaySceneTest, HolderCatcherAndTrackKeepWithTheViewAndEachSegmentGoesAheadOnceItHasLeftTheView) {
-    for (const ScreenShape shape : {ScreenShape{1280, 720}, ScreenShape{2400, 1080}, ScreenShape{1024, 768}}) {
+    for (const ScreenShape shape :
+         {ScreenShape{1280, 720}, ScreenShape{2400, 1080}, ScreenShape{1024, 768}, ScreenShape{720, 1280}}) {
         SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
         engine::RenderSystem::of(w).setScreenSize(shape.width, shape.height);
         w.loadScene(content::kPreloaderScene);  // a fresh game-play scene each time
@@ -204,7 +239,7 @@ TEST_F(GameplaySceneTest, HolderCatcherAndTrackKeepWithTheViewAndEachSegmentGoes
                 EXPECT_GT(x, right) << segment.name() << " comes back out of sight";
                 at[k] = x;
             }
-            ASSERT_FLOAT_EQ(holder().transform().position().x, cameraX() + gp::kRunnerFromCamera);
+            ASSERT_FLOAT_EQ(holder().transform().position().x, cameraX() + holder().get<FollowCamera>()->offset);
             // The track's pictures lie edge to edge across the whole view.
             std::vector<float> tiles;
             for (const engine::Transform* t : track.transform().children()) tiles.push_back(t->position().x);
