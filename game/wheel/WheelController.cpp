@@ -66,7 +66,7 @@ void WheelController::start() {
 
 void WheelController::update() {
     rand = random().range(0, sectorsCount);
-    if (adRequestPending_) WatchShownAd();
+    if (adRequestPending_ || adOnScreen_) WatchShownAd();
 }
 
 void WheelController::onDestroy() {
@@ -296,10 +296,14 @@ void WheelController::CheckResult() {
 // The window's state comes back once the spin is over; a reward earned meanwhile spins now.
 void WheelController::SpinEnded() {
     GiveButtonsTheirWindowState();
-    if (queuedAdSpins_ > 0) {
-        --queuedAdSpins_;
-        StartSpin(nullptr);
-    }
+    SpinEarnedReward();
+}
+
+// A reward's spin, once no spin runs and the advertisement has left the screen (so it is seen).
+void WheelController::SpinEarnedReward() {
+    if (tS || adOnScreen_ || queuedAdSpins_ == 0) return;
+    --queuedAdSpins_;
+    StartSpin(nullptr);
 }
 
 void WheelController::RecordSpinTime() {
@@ -489,30 +493,36 @@ void WheelController::OnReward(bool rewarded) {
     const int count = prefs().getInt(playedAdsCounter);
     if (count > 1) return;
     prefs().setInt(playedAdsCounter, count + 1);
-    if (tS)
-        ++queuedAdSpins_;
-    else
-        StartSpin(nullptr);
+    ++queuedAdSpins_;
+    SpinEarnedReward();
 }
 
 void WheelController::ReleaseAdRequest() {
     if (!adRequestPending_) return;
     adRequestPending_ = false;
-    watchedAd_ = nullptr;
     GiveButtonsTheirWindowState();
 }
 
-// An advertisement closed before its reward never answers: its closing frees the button again.
+void WheelController::AdLeftTheScreen() {
+    adOnScreen_ = false;
+    watchedAd_ = nullptr;
+    ReleaseAdRequest();  // closed before its reward, it never answers
+    SpinEarnedReward();
+}
+
+// The advertisement a request brought, while it is on the screen.
 void WheelController::WatchShownAd() {
     GoogleAdMobController* ads = GoogleAdMobController::instance.get();
     services::RewardedAd* ad = ads ? ads->rewardedAd() : nullptr;
-    if (!ad || ad == watchedAd_) return;
+    if (adOnScreen_ && ad != watchedAd_) return AdLeftTheScreen();  // released without closing
+    if (!adRequestPending_ || !ad || ad == watchedAd_) return;
     watchedAd_ = ad;
-    auto release = [self = engine::Ref<WheelController>(this)] {
-        if (WheelController* me = self.get()) me->ReleaseAdRequest();
+    adOnScreen_ = true;
+    auto left = [self = engine::Ref<WheelController>(this), ad] {
+        if (WheelController* me = self.get(); me && me->watchedAd_ == ad) me->AdLeftTheScreen();
     };
-    ad->events.fullScreenClosed.add(release);
-    ad->events.fullScreenFailed.add([release](const services::AdError&) { release(); });
+    ad->events.fullScreenClosed.add(left);
+    ad->events.fullScreenFailed.add([left](const services::AdError&) { left(); });
 }
 
 }  // namespace ZemkoFW

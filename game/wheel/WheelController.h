@@ -9,8 +9,8 @@
 // while the free spin is used, a countdown shows the time to the next one. The time of the last spin
 // is kept under "LastAdTime" in the form SpinTime writes.
 //
-// While a spin runs, neither spin button does anything; a reward that arrives meanwhile spins when
-// the running spin ends. Closing the popup during a spin still pays out the sector it was heading to.
+// While a spin runs, neither spin button does anything; a reward spins once the advertisement has
+// left the screen and no other spin runs. Closing the popup during a spin still pays out the sector it was heading to.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -141,7 +141,9 @@ private:
     void SetSpinButtons(bool spinOn, bool adsOn);
     void GiveButtonsTheirWindowState();
     void OnReward(bool rewarded);
+    void SpinEarnedReward();
     void WatchShownAd();
+    void AdLeftTheScreen();
     void ReleaseAdRequest();
     std::optional<int64_t> StoredSpinTime();
     int track(int tweenId);
@@ -162,8 +164,9 @@ private:
 
     std::vector<int> spinTweens_;  // ids of the running spin's tweens
     bool adRequestPending_ = false;
-    const services::RewardedAd* watchedAd_ = nullptr;
-    int queuedAdSpins_ = 0;  // rewards earned while a spin ran
+    const services::RewardedAd* watchedAd_ = nullptr;  // compared, never followed
+    bool adOnScreen_ = false;
+    int queuedAdSpins_ = 0;  // rewards earned and not spun yet
     bool badTimeLogged_ = false;
 };
 
