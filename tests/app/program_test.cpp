@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 std::string program() {
     const char* dir = std::getenv("VR_BUILD_DIR");
@@ -33,17 +35,11 @@ Result run(const std::string& args) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
-
-std::string tempDir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("vr-program-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d.string();
-}
 }  // namespace
 
 TEST(Program, BadFlagsAndScriptsExitWithStatus2) {
-    const std::string dir = tempDir("bad");
+    const test_support::TempFolder folder("vr-program-bad");
+    const std::string dir = folder.str();
     EXPECT_EQ(run("--frobnicate").status, 2);
     EXPECT_EQ(run("--headless --frames").status, 2);
     Result missing = run("--headless --script " + dir + "/none.txt --data-dir " + dir);
@@ -68,8 +64,8 @@ TEST(Program, BadFlagsAndScriptsExitWithStatus2) {
 TEST(Program, WithoutAssetsBesideItItSaysWhereItLookedAndStops) {
     // A copy of the program in a folder of its own, started from a folder that does hold assets.
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("vr-no-assets-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const test_support::TempFolder folder("vr-no-assets");
+    const fs::path& dir = folder.path();
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "work" / "assets" / "sprites");
     std::error_code ec;
@@ -87,15 +83,18 @@ TEST(Program, WithoutAssetsBesideItItSaysWhereItLookedAndStops) {
     EXPECT_NE(out.find("No assets beside the program (looked in " + (dir / "bin" / "assets").string()),
               std::string::npos)
         << out;
-    fs::remove_all(dir);
 }
 
 TEST(Program, SameScriptSeedAndFrameTimeGiveTheSameLog) {
-    const std::string script = tempDir("script") + "/play.txt";
+    const test_support::TempFolder folder("vr-program-same");
+    const std::string script = (folder / "play.txt").string();
     std::ofstream(script) << "wait 1\nlog one\ntap 640 360\nwait 3\nkey space\nwait 20f\nlog two\nquit\n";
     auto once = [&](const std::string&) {
-        const std::string dir = tempDir("same");  // fresh each time; the path is in the log
-        return run("--headless --autoplay --seed 5 --fixed-dt 0.02 --script " + script + " --data-dir " + dir);
+        // A fresh data folder each time, under the same name: the path is in the log.
+        const std::filesystem::path dir = folder / "data";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return run("--headless --autoplay --seed 5 --fixed-dt 0.02 --script " + script + " --data-dir " + dir.string());
     };
     Result a = once("a"), b = once("b");
     EXPECT_EQ(a.status, 0) << a.out;

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/driver/options.h"
 #include "engine/driver/script.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -52,9 +53,8 @@ TEST(Script, BadLinesNameFileAndLine) {
 }
 
 TEST(Script, OnlyARegularFileOfBoundedSizeIsRead) {
-    const fs::path dir = fs::temp_directory_path() / ("vr-script-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::TempFolder folder("vr-script");
+    const fs::path& dir = folder.path();
     const fs::path fifo = dir / "fifo", big = dir / "big.txt", bom = dir / "bom.txt";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(big) << "wait 1\n";
@@ -70,7 +70,6 @@ TEST(Script, OnlyARegularFileOfBoundedSizeIsRead) {
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.actions.size(), 2u);
     EXPECT_EQ(r.actions[0].kind, ScriptAction::Kind::WaitSeconds);
-    fs::remove_all(dir);
 }
 
 TEST(Script, TapPressesThenReleasesNextFrameAndWaitsHoldTheScript) {

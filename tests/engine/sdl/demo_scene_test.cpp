@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
 #include "engine/sdl/desktop.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,8 @@ int dist(SDL_Color a, SDL_Color b) { return std::abs(a.r - b.r) + std::abs(a.g -
 
 struct Demo : ::testing::Test {
     engine::World world;
-    std::string shot;
+    test_support::TempFolder folder{"vr-demo"};
+    std::string shot = (folder / "demo.png").string();
     void SetUp() override {
         if (!fs::is_directory(assetsDir() + "/sprites")) GTEST_SKIP() << "no assets in the build folder";
         auto& rs = engine::RenderSystem::of(world);
@@ -59,9 +61,7 @@ struct Demo : ::testing::Test {
         rs.fonts().setDefault("Quicksand-Regular");
         content::installDemo(world);
         ASSERT_TRUE(world.loadScene(content::kDemoScene));
-        shot = (fs::temp_directory_path() / ("vr-demo-" + std::to_string(getpid()) + ".png")).string();
     }
-    void TearDown() override { fs::remove(shot); }
     // Runs to `seconds` at 60 frames a second and takes the picture there.
     void runTo(double seconds) {
         engine::sdl::OffscreenCapture capture(assetsDir());

@@ -19,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -39,8 +40,8 @@ std::string fontFile(const char* name) {
 const fs::path& spriteDir() {
     static const fs::path dir =
         [] {
-            fs::path d = fs::temp_directory_path() / ("vr-painter-" + std::to_string(getpid()));
-            fs::create_directories(d);
+            static const test_support::TempFolder folder("vr-painter");  // removed when the tests end
+            fs::path d = folder.path();
             std::ofstream(d / "half.svg")
                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">
 <rect x="0" y="0" width="50" height="50" fill="#FF0000"/><rect x="50" y="0" width="50" height="50" fill="#0000FF"/></svg>)";
