@@ -1,8 +1,8 @@
 #include "engine/core/settings_file.h"
 
-#include <fstream>
 #include <set>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -60,27 +60,18 @@ void applySettings(std::string_view input, std::string_view source, const Settin
 
 std::optional<std::string> readSettingsFile(const std::string& path, std::string_view what, size_t maxBytes,
                                             std::string_view sizeText) {
-    const std::string cannot =
-        "Cannot read the " + std::string(what) + " " + path + "; the built-in settings are used.";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::error(cannot);
-        return std::nullopt;
-    }
-    std::string text;
-    text.resize(maxBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        Log::error(cannot);
-        return std::nullopt;
-    }
-    if (text.size() > maxBytes) {
+    // A FIFO, a device or a folder in the file's place is refused without waiting on it.
+    FileReadResult file = readRegularFile(path, maxBytes);
+    if (file.failure == ReadFailure::TooLarge) {
         Log::error("The " + std::string(what) + " " + path + " are larger than " + std::string(sizeText) +
                    "; the built-in settings are used.");
         return std::nullopt;
     }
-    return text;
+    if (!file) {
+        Log::error("Cannot read the " + std::string(what) + " " + path + "; the built-in settings are used.");
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
 }
 
 }  // namespace engine

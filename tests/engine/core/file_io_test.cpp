@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/core/log.h"
+#include "engine/core/settings_file.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/temp_folder.h"
 
@@ -168,6 +170,26 @@ TEST(FilePaths, ParentFolder) {
     EXPECT_EQ(engine::parentFolder("/c"), "/");
     EXPECT_EQ(engine::parentFolder("c"), ".");
     EXPECT_EQ(engine::parentFolder("a/c"), "a");
+}
+
+}  // namespace
+
+namespace {
+
+// The settings files go through the bounded reader: nothing in their place can hold up the start.
+TEST_F(FileIo, SettingsFilesThatAreNotFilesAreRefusedWithALine) {
+    writePlain(file, std::string(100, '#'));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    engine::LogCapture cap;
+    EXPECT_EQ(engine::readSettingsFile(file, "game settings", 100, "100 bytes"), std::string(100, '#'));
+    for (const fs::path& p : {dir / "fifo", dir / "folder", dir / "missing"}) {
+        EXPECT_FALSE(engine::readSettingsFile(p, "game settings", 100, "100 bytes"));
+        EXPECT_TRUE(cap.hasError("Cannot read the game settings " + p.string() + "; the built-in settings are used."));
+    }
+    EXPECT_FALSE(engine::readSettingsFile(file, "game settings", 99, "99 bytes"));
+    EXPECT_TRUE(cap.hasError("The game settings " + file.string() +
+                             " are larger than 99 bytes; the built-in settings are used."));
 }
 
 }  // namespace
