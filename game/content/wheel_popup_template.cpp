@@ -217,6 +217,7 @@ Object& buildPopup(World& w) {
     tick.pointerHit = {"spin_tick"};
     auto& flap = pointer.add<engine::Animator>();
     flap.setController(flapController());
+    flap.setEnabled(false);  // flaps only while the reel turns
     flap.onEvent("Hithandler", [t = engine::Ref<ZemkoFW::PointerBehavior>(&tick)] {
         if (ZemkoFW::PointerBehavior* p = t.get()) p->Hithandler();
     });

@@ -231,7 +231,7 @@ TEST_F(HomeSceneTest, EachControlDoesWhatItShows) {
     tap("CharacterSelection_Popup/Close");
     EXPECT_FALSE(popups.img_Overlay->activeSelf());
 
-    // The wheel comes with its own work: its template is missing, the overlay goes away again.
+    // A popup whose template is missing (the wheel is not installed here) is logged, the overlay goes away.
     tap("SpinWheel");
     EXPECT_TRUE(cap.hasError("The popup template \"Popups/SpinWheel_Popup\" is missing; the overlay is hidden again."));
     EXPECT_FALSE(popups.img_Overlay->activeSelf());
