@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (o.seconds != -1.0 && !(o.seconds >= 0.0 && o.seconds <= engine::kMaxRunSeconds)) __builtin_trap();
     if (!(o.screenshotAt >= 0.0 && o.screenshotAt <= engine::kMaxRunSeconds)) __builtin_trap();
     if (o.frames < -1 || o.startScene < 0) __builtin_trap();
+    const bool defaultScreen = o.screenWidth == 0 && o.screenHeight == 0;
+    if (!defaultScreen &&
+        !(o.screenWidth >= 16 && o.screenWidth <= 8192 && o.screenHeight >= 16 && o.screenHeight <= 8192))
+        __builtin_trap();
     if (o.clock && !engine::DateTime::parseIso(o.clock->toIso())) __builtin_trap();
     return 0;
 }
