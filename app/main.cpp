@@ -21,7 +21,9 @@
 #include "game/autoplay/Bot.h"
 #include "game/content/content.h"
 #include "game/progress/DataEncriptionDecription.h"
-#if VR_HAVE_SDL
+#if VR_HAVE_WEB
+#include "engine/web/browser.h"
+#elif VR_HAVE_SDL
 #include "engine/sdl/desktop.h"
 #endif
 
@@ -60,7 +62,10 @@ void installAssets(engine::World& world, const std::string& assets) {
 
 // The window (when asked for and there is one) or a headless back end.
 std::unique_ptr<engine::BackEnd> openBackEnd(const engine::ProgramInfo& program, bool window, std::string& error) {
-#if VR_HAVE_SDL
+#if VR_HAVE_WEB
+    (void)window;
+    return engine::web::Browser::open(program, error);
+#elif VR_HAVE_SDL
     if (!window) return std::make_unique<engine::HeadlessBackEnd>(program, engine::sdl::offscreenPictures);
     engine::sdl::WindowSettings settings;
     settings.title = program.title;
@@ -71,6 +76,15 @@ std::unique_ptr<engine::BackEnd> openBackEnd(const engine::ProgramInfo& program,
     return nullptr;
 #endif
 }
+
+// What the frames use. On the heap: a browser runs them after main has returned.
+struct Session {
+    engine::PrefStore prefs;
+    std::unique_ptr<engine::Device> device;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::FrameDriver> driver;
+    autoplay::Bot bot;
+};
 
 }  // namespace
 
@@ -95,7 +109,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log::error("Cannot create the data folder " + dataDir + ": " + ec.message());
 
-    engine::PrefStore prefs;
+    auto session = std::make_unique<Session>();
+    engine::PrefStore& prefs = session->prefs;
     prefs.open(dataDir + "/prefs.sqlite3");
     if (opt.printPrefs) {
         for (const auto& [k, v] : prefs.entries()) std::printf("%s = %s\n", k.c_str(), v.c_str());
@@ -108,8 +123,8 @@ int main(int argc, char** argv) {
         engine::Log::error("No assets beside the program (looked in " + lookedIn + "); cannot start.");
         return 1;
     }
-    std::unique_ptr<engine::Device> device = backEnd->makeDevice(assets, dataDir);
-    engine::World world;
+    std::unique_ptr<engine::Device>& device = session->device = backEnd->makeDevice(assets, dataDir);
+    engine::World& world = *(session->world = std::make_unique<engine::World>());
     world.random().setSeed(opt.seed);
     world.time().maxDeltaTime = std::max(world.time().maxDeltaTime, opt.fixedDt);
     world.setPrefs(&prefs);
@@ -128,10 +143,11 @@ int main(int argc, char** argv) {
     if (!world.loadScene(opt.startScene)) return 2;
     backEnd->attach(world, *device, assets);
 
-    engine::FrameDriver driver(world, opt, std::move(command.script));
+    engine::FrameDriver& driver =
+        *(session->driver = std::make_unique<engine::FrameDriver>(world, opt, std::move(command.script)));
     if (engine::ScriptPlayer* script = driver.script())
         script->setLocator([](engine::World& w, const std::string& name) { return engine::locateOnScreen(w, name); });
-    autoplay::Bot bot;
+    autoplay::Bot& bot = session->bot;
     if (opt.autoplay) driver.hooks().beforeFrame = [&bot](engine::World& w) { bot.beforeFrame(w); };
     const int status = backEnd->run(driver);
     world.applicationQuitting();

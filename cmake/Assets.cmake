@@ -42,7 +42,7 @@ foreach(font Quicksand-Regular Quicksand-Bold DejaVuSans DejaVuSans-Bold)
   string(TOUPPER "VR_FONT_${font}" var)
   string(REPLACE "-" "_" var ${var})
   find_file(${var} NAMES ${font}.ttf PATHS ${vr_font_dirs} PATH_SUFFIXES truetype/quicksand truetype/dejavu
-            NO_DEFAULT_PATH)
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)  # host files, also when cross-compiling
   if(${var})
     set(dest ${VR_ASSET_DIR}/fonts/${font}.ttf)
     add_custom_command(

@@ -27,3 +27,10 @@ function(vr_library)
   endif()
   set_property(GLOBAL APPEND PROPERTY VR_LIBRARIES ${VR_NAME})
 endfunction()
+
+# The browser build: emscripten's libc++ 13 lacks a few C++20 headers and functions the code uses;
+# web/compat supplies them ahead of the system's (vr_web_compat.h is read before every file).
+if(EMSCRIPTEN)
+  target_include_directories(vr_options SYSTEM BEFORE INTERFACE ${PROJECT_SOURCE_DIR}/web/compat)
+  target_compile_options(vr_options INTERFACE "SHELL:-include vr_web_compat.h")
+endif()

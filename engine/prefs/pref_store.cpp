@@ -261,10 +261,18 @@ class PrefStore::Writer {
 public:
     Writer(Db db, Statements st, std::string path) : db_(std::move(db)), st_(std::move(st)), path_(std::move(path)) {
         sqlite3_wal_hook(db_.get(), &Writer::onWal, this);
+#ifndef __EMSCRIPTEN__
         thread_ = std::thread([this] { loop(); });
+#endif
     }
 
     ~Writer() {
+#ifdef __EMSCRIPTEN__
+        writeNow(true);
+        st_ = Statements{};
+        db_.reset();
+        return;
+#endif
         {
             std::lock_guard lock(m_);
             stop_ = true;
@@ -286,6 +294,11 @@ public:
             else
                 it->second.reset();
         }
+#ifdef __EMSCRIPTEN__
+        (void)wake;
+        writeNow(false);
+        return;
+#endif
         if (wake) wake_.notify_one();
     }
 
@@ -295,10 +308,18 @@ public:
             pending_.clear();
             pendingClear_ = true;
         }
+#ifdef __EMSCRIPTEN__
+        writeNow(false);
+        return;
+#endif
         wake_.notify_one();
     }
 
     void save() {
+#ifdef __EMSCRIPTEN__
+        writeNow(true);
+        return;
+#endif
         std::unique_lock lock(m_);
         const uint64_t ticket = ++saveWanted_;
         wake_.notify_one();
@@ -315,6 +336,20 @@ private:
     static int onWal(void* self, sqlite3*, const char*, int pages) {
         static_cast<Writer*>(self)->walPages_ = pages;
         return SQLITE_OK;
+    }
+
+    // A browser has no threads: there the frame thread writes each change at once (the same
+    // transaction and sync as the writer's, on an in-memory file system).
+    void writeNow(bool durable) {
+        Pending batch;
+        batch.swap(pending_);
+        const bool clear = std::exchange(pendingClear_, false);
+        const bool ok = (batch.empty() && !clear) || write(batch, clear);
+        if (!ok) {
+            pending_.merge(batch);
+            pendingClear_ = clear;
+        }
+        if (ok && durable) sync();
     }
 
     bool hasWork() const { return stop_ || saveWanted_ != saveDone_ || pendingClear_ || !pending_.empty(); }

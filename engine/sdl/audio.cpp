@@ -21,7 +21,11 @@ void pauseChannels(int which) {
 
 // No sound server socket and no sound card: SDL would only try ALSA, which fails after printing a
 // page of its own errors. Then we do not try at all. A driver named in SDL_AUDIODRIVER is always tried.
+// Only desktop Linux looks like that: a browser or a phone has none of these files and plays anyway.
 bool nothingToPlayOn() {
+#if !defined(__linux__) || defined(__ANDROID__)
+    return false;
+#endif
     namespace fs = std::filesystem;
     std::error_code ec;
     if (const char* d = SDL_getenv("SDL_AUDIODRIVER"); d && *d) return false;

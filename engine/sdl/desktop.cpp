@@ -107,25 +107,26 @@ void Desktop::attach(World& world, Device& device, const std::string& assetsDir)
     syncScreen(world, nullptr);
 }
 
-int Desktop::run(FrameDriver& driver) {
+void Desktop::begin(FrameDriver& driver) {
     World& world = driver.world();
-    bool firstPresent = true;
-    FrameLoop* self = nullptr;
+    world_ = &world;
     FrameHooks& frame = driver.hooks();
     frame.draw = [this](World& w) {
         buildDrawList(w, list_);
         painter_->draw(list_, shake_.offset(now()));
     };
     frame.capture = [this](World&, const std::string& file) { return savePng(window_->renderer(), file); };
-    frame.present = [this, &firstPresent, &world] {
+    frame.present = [this] {
         SDL_RenderPresent(window_->renderer());
         painter_->textures().flushCache();  // one picture a frame, after it is shown
-        if (!firstPresent) return;
-        firstPresent = false;
+        if (!firstPresent_) return;
+        firstPresent_ = false;
         Log::info("First frame presented.");
-        // The rest of the start: sound, then controllers (only needed for rumble).
-        if (audio_ && !audio_->openDevice()) AudioSystem::of(world).setOutput(nullptr);
-        audio_ = nullptr;
+        // The rest of the start: sound (in a browser only after the first touch), then controllers
+        // (only needed for rumble).
+#ifndef __EMSCRIPTEN__
+        openAudio(*world_);
+#endif
         if (!device_) {
         } else if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             device_->openControllers();
@@ -141,16 +142,39 @@ int Desktop::run(FrameDriver& driver) {
         SDL_RenderPresent(window_->renderer());
     };
     hooks.toggleFullscreen = [this] { window_->toggleFullscreen(); };
-    hooks.resized = [this, &world, &self] { syncScreen(world, self); };
+    hooks.resized = [this, &world] { syncScreen(world, loop_.get()); };
     hooks.other = [this](const SDL_Event& e) {
         if (device_) device_->handleEvent(e);
     };
 
-    FrameLoop loop(driver, std::move(hooks));
-    self = &loop;
-    syncScreen(world, &loop);
-    loop.pacer().setNominal(1.0f / float(window_->refreshRate()));
+    loop_ = std::make_unique<FrameLoop>(driver, std::move(hooks));
+    syncScreen(world, loop_.get());
+    loop_->pacer().setNominal(1.0f / float(window_->refreshRate()));
+}
 
+void Desktop::openAudio(World& world) {
+    if (audio_ && !audio_->openDevice()) AudioSystem::of(world).setOutput(nullptr);
+    audio_ = nullptr;
+}
+
+void Desktop::handle(const SDL_Event& e) {
+#ifdef __EMSCRIPTEN__
+    if (audio_ && (e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_KEYDOWN))
+        openAudio(*world_);
+#endif
+    loop_->handle(e);
+}
+
+bool Desktop::pass() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (loop_->paused() && !loop_->quitRequested()) return true;
+    return loop_->step(now());
+}
+
+int Desktop::run(FrameDriver& driver) {
+    begin(driver);
+    FrameLoop& loop = *loop_;
     const double frameBudget = 1.0 / double(window_->refreshRate());
     SDL_Event e;
     while (true) {

@@ -62,6 +62,12 @@ public:
     void attach(World& world, Device& device, const std::string& assetsDir) override;
     // Runs the frame loop until the window closes, a limit is reached or the script ends.
     int run(FrameDriver& driver) override;
+    // The same loop for a caller that owns it (a browser's animation frames): begin() once, then
+    // pass() whenever a frame can be drawn (the events so far, then a frame unless paused); false
+    // once the run is over. handle() takes an event from elsewhere.
+    void begin(FrameDriver& driver);
+    bool pass();
+    void handle(const SDL_Event& e);
 
     Window& window() { return *window_; }
     Painter& painter() { return *painter_; }
@@ -69,6 +75,7 @@ public:
 private:
     Desktop() = default;
     void syncScreen(World& world, FrameLoop* loop);
+    void openAudio(World& world);
     double now() const;
 
     std::unique_ptr<Window> window_;
@@ -79,6 +86,9 @@ private:
     CameraShake shake_;
     DrawList list_;
     uint64_t start_ = 0;
+    std::unique_ptr<FrameLoop> loop_;
+    World* world_ = nullptr;  // the running one
+    bool firstPresent_ = true;
 };
 
 // Screenshots of headless runs: the same draw list drawn by the software renderer into memory.

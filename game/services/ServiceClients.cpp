@@ -53,6 +53,10 @@ void ServiceClients::preUpdate(engine::World& world) {
 ServiceClients& installDesktopClients(engine::World& world, ServiceSettings settings, const std::string& persistentDir,
                                       bool headless) {
     auto courier = [headless]() -> std::unique_ptr<Courier> {
+#ifdef __EMSCRIPTEN__
+        (void)headless;  // a browser has no threads
+        return std::make_unique<ImmediateCourier>();
+#endif
         if (headless) return std::make_unique<ImmediateCourier>();
         return std::make_unique<ThreadCourier>();
     };
