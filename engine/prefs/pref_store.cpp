@@ -269,6 +269,7 @@ public:
     ~Writer() {
 #ifdef __EMSCRIPTEN__
         writeNow(true);
+        if (!pending_.empty() || pendingClear_) logLost();
         st_ = Statements{};
         db_.reset();
         return;

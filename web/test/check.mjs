@@ -309,7 +309,12 @@ async function main() {
 
     // What the player keeps: the best score and the purse, written to the browser's storage.
     step = 'reload';
-    const bestScore = await page.text('BestScore/Count'), coins = await page.text('Coins/Count');
+    const counters = async () => {
+      // The home screen's counters, once they show the saved values ("BEST 12").
+      await page.waitFor('the best score on the home screen', `Module.ccall('vr_web_text', 'string', ['string'], ['BestScore/Count']).startsWith('BEST')`, 10);
+      return [await page.text('BestScore/Count'), await page.text('Coins/Count')];
+    };
+    const [bestScore, coins] = await counters();
     if (!(Number((/\d+/.exec(bestScore) || ['0'])[0]) > 0))
       fail(`the home screen shows no best score after a run ("${bestScore}")`);
     await page.waitFor('the storage written', 'window.vantorStorage.available() && !window.vantorStorage.busy()', 30);
@@ -318,7 +323,7 @@ async function main() {
     await page.waitFor('the first frame after the reload', 'window.vantorFirstFrameMs', 120);
     await page.waitFor('the home screen after the reload', `(${locateSource})('Play')`, 90);
     await sleep(500);
-    const bestAfter = await page.text('BestScore/Count'), coinsAfter = await page.text('Coins/Count');
+    const [bestAfter, coinsAfter] = await counters();
     if (bestAfter !== bestScore || coinsAfter !== coins)
       fail(`best score ${bestScore} and coins ${coins} before the reload, ${bestAfter} and ${coinsAfter} after`);
     await page.screenshot('landscape-home-after-reload.png');
