@@ -183,9 +183,16 @@ class Page {
     await sleep(60);
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
+  // Taps a shown button until it goes away (a screen may ignore taps while it settles).
   async tapNamed(name, seconds = 30) {
-    const at = await this.waitFor(`${name} on the screen`, `(${locateSource})(${JSON.stringify(name)})`, seconds);
-    await this.tap(at.x, at.y);
+    const where = `(${locateSource})(${JSON.stringify(name)})`;
+    for (let i = 0; i < 8; i++) {
+      const at = await this.waitFor(`${name} on the screen`, where, seconds);
+      await this.tap(at.x, at.y);
+      for (let t = 0; t < 15 && (await this.eval(where)); t++) await sleep(100);
+      if (!(await this.eval(where))) return;
+    }
+    fail(`${name} stays on the screen however often it is tapped`);
   }
 }
 const locateSource = `(name) => {
