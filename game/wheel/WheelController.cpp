@@ -277,6 +277,10 @@ void WheelController::CheckResult() {
     winSector_ = sector;
     ShowSectorWin();
     if (spinButton && adsButton) RecordSpinTime();
+    // The buttons get the window's state back (the spin is over but for its reports).
+    settling_ = true;
+    GiveButtonsTheirWindowState();
+    settling_ = false;
     if (ArrowBeviour* arrow = arrowBeviour.get()) arrow->Show(arrowBlinkCount, 3.0f);
     if (engine::AudioSource* source = audioSource.get()) {
         source->stop();
@@ -294,10 +298,7 @@ void WheelController::CheckResult() {
 }
 
 // The window's state comes back once the spin is over; a reward earned meanwhile spins now.
-void WheelController::SpinEnded() {
-    GiveButtonsTheirWindowState();
-    SpinEarnedReward();
-}
+void WheelController::SpinEnded() { SpinEarnedReward(); }
 
 // A reward's spin, once no spin runs and the advertisement has left the screen (so it is seen).
 void WheelController::SpinEarnedReward() {
@@ -379,12 +380,21 @@ void WheelController::OnClickClose() {
 // ---- buttons and the spin window ---------------------------------------------------------------
 
 void WheelController::SetSpinButtons(bool spinOn, bool adsOn) {
-    if (Zemko::SceneButton* b = spinButton.get()) b->interactable = spinOn;
+    SetFreeSpinOn(spinOn);
     if (Zemko::SceneButton* b = adsButton.get()) b->interactable = adsOn;
 }
 
+// The arrow points at the free spin only while it can be taken.
+void WheelController::SetFreeSpinOn(bool on) {
+    if (Zemko::SceneButton* b = spinButton.get()) b->interactable = on;
+    if (ArrowBeviour* arrow = arrowBeviour.get()) {
+        if (!on && arrow->showArrow) arrow->CancelTween();
+        arrow->showArrow = on;
+    }
+}
+
 void WheelController::GiveButtonsTheirWindowState() {
-    if (tS) return;  // the end of the spin does it
+    if (tS && !settling_) return;  // the end of the spin does it
     SetSpinButtons(true, !adRequestPending_);
     CheckAdTime();
 }
@@ -417,13 +427,13 @@ void WheelController::CheckAdTime() {
     if (elapsed >= adInterval) {
         p.deleteKey(IsSpined);
         p.deleteKey(playedAdsCounter);
-        if (!tS) SetSpinButtons(true, !adRequestPending_);
+        if (!tS || settling_) SetSpinButtons(true, !adRequestPending_);
         return;
     }
     Log::info(std::to_string(p.getInt(IsSpined)));
     if (p.getInt(IsSpined) == 1) {
         if (engine::WorldText* t = countdownText.get()) t->object().setActive(true);
-        if (Zemko::SceneButton* b = spinButton.get()) b->interactable = false;
+        SetFreeSpinOn(false);
         cancelInvoke("UpdateCountdown");
         UpdateCountdown();
         invokeRepeating("UpdateCountdown", 1.0f, 1.0f, [this] { UpdateCountdown(); });

@@ -139,6 +139,7 @@ private:
     void SettleRunningSpin();
     void SpinEnded();
     void SetSpinButtons(bool spinOn, bool adsOn);
+    void SetFreeSpinOn(bool on);
     void GiveButtonsTheirWindowState();
     void OnReward(bool rewarded);
     void SpinEarnedReward();
@@ -168,6 +169,7 @@ private:
     bool adOnScreen_ = false;
     int queuedAdSpins_ = 0;  // rewards earned and not spun yet
     bool badTimeLogged_ = false;
+    bool settling_ = false;  // the result is being handled: the buttons may take the window's state
 };
 
 }  // namespace ZemkoFW

@@ -143,6 +143,27 @@ TEST_F(WheelTest, WhileASpinRunsNeitherSpinButtonDoesAnything) {
     EXPECT_FALSE(countdownShown());
 }
 
+TEST_F(WheelTest, TheArrowBlinksAtTheFreeSpinOnlyWhileItCanBeTaken) {
+    build(kTwelve);
+    frames();
+    EXPECT_TRUE(arrow->Blinking());
+    wheel->StartSpin(nullptr);  // an advert's spin: the free one is still there
+    EXPECT_FALSE(arrow->Blinking());
+    finishSpin();
+    EXPECT_TRUE(arrow->Blinking());
+    wheel->StartSpin();
+    finishSpin();
+    EXPECT_FALSE(arrow->Blinking());
+    EXPECT_FALSE(arrow->showArrow);
+    // Opened again within the window: no arrow at the used free spin.
+    root->destroy();
+    frames();
+    build(kTwelve);
+    frames();
+    EXPECT_FALSE(spinOn());
+    EXPECT_FALSE(arrow->Blinking());
+}
+
 TEST_F(WheelTest, AtMostTwoAdvertSpinsAWindow) {
     build(kTwelve);
     frames();

@@ -23,6 +23,7 @@
 #include "game/progress/GameData.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/services/ServiceClients.h"
+#include "game/wheel/ArrowBeviour.h"
 #include "game/wheel/Sector.h"
 #include "game/wheel/WheelController.h"
 #include "tests/support/game_statics.h"
@@ -82,6 +83,10 @@ protected:
             wheel->adsButton = &w.createObject("AdSpin", root).add<Zemko::SceneButton>();
         }
         wheel->closeButton = &w.createObject("Close", root).add<Zemko::SceneButton>();
+        engine::Object& arrowObject = w.createObject("Arrow", root);
+        arrowObject.add<engine::SpriteRenderer>();
+        arrow = &arrowObject.add<ZemkoFW::ArrowBeviour>();
+        wheel->arrowBeviour = arrow;
         engine::Object& countdown = w.createObject("Countdown", root);
         wheel->countdownText = &countdown.add<engine::WorldText>();
         countdown.setActive(false);
@@ -132,6 +137,7 @@ protected:
     services::ScriptedAdClient* ads = nullptr;
     engine::Object* root = nullptr;
     ZemkoFW::WheelController* wheel = nullptr;
+    ZemkoFW::ArrowBeviour* arrow = nullptr;
     std::vector<ZemkoFW::Sector*> sectors;
 };
 
