@@ -59,7 +59,6 @@ bool FrameDriver::frame(double now) {
     if (hooks_.present) hooks_.present();
     world_.endFrame();
     ++frames_;
-    if (hooks_.quitRequested && hooks_.quitRequested()) quit_ = true;
     if (endAfterScreenshot_ && shotTaken_) quit_ = true;
     // A script without a limit ends the run when it is done.
     if (script_ && script_->finished() && options_.frames < 0 && options_.seconds < 0.0) quit_ = true;

@@ -41,8 +41,7 @@ struct FrameHooks {
     std::function<void(World&)> draw;         // draws the frame (a window; empty headless)
     // Writes a picture of the frame just drawn; empty: the back end takes none.
     std::function<bool(World&, const std::string& file)> capture;
-    std::function<void()> present;        // shows what was drawn
-    std::function<bool()> quitRequested;  // asked after each frame
+    std::function<void()> present;  // shows what was drawn
 };
 
 class FrameDriver {

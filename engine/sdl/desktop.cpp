@@ -127,10 +127,9 @@ void Desktop::begin(FrameDriver& driver) {
 #ifndef __EMSCRIPTEN__
         openAudio(*world_);
 #endif
-        if (!device_) {
-        } else if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        if (device_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             device_->openControllers();
-        } else {
+        } else if (device_) {
             Log::info(std::string("No game controllers: ") + SDL_GetError());
         }
         painter_->textures().pruneCache(128u << 20, 64u << 20);
