@@ -12,6 +12,7 @@
 #include "engine/sdl/audio.h"
 #include "engine/sdl/device.h"
 #include "engine/sdl/window.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -34,14 +35,13 @@ void writeWav(const fs::path& file, float seconds) {
 }
 
 struct Sound : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("vr-sound-" + std::to_string(getpid()));
+    test_support::TempFolder folder{"vr-sound"};
+    fs::path dir = folder.path();
     void SetUp() override {
-        fs::create_directories(dir);
         writeWav(dir / "click.wav", 0.25f);
         writeWav(dir / "music.wav", 0.5f);
         std::ofstream(dir / "broken.wav") << "RIFF and then nothing useful";
     }
-    void TearDown() override { fs::remove_all(dir); }
     AudioClip clip(const std::string& name) { return {name, -1.0f, (dir / (name + ".wav")).string()}; }
 };
 
@@ -146,13 +146,13 @@ TEST(Device, LinksOnlyWebAndMailAddressesAndVibrationShakesWithoutAController) {
 }
 
 TEST(Device, PreferencePathIsTheGamesOwnFolder) {
-    const fs::path home = fs::temp_directory_path() / ("vr-home-" + std::to_string(getpid()));
+    const test_support::TempFolder folder("vr-home");
+    const fs::path& home = folder.path();
     SDL_setenv("XDG_DATA_HOME", home.c_str(), 1);
     const std::string p = sdl::prefPath("vantor-run");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(p, (home / "vantor-run").string());
     EXPECT_TRUE(fs::is_directory(p));
-    fs::remove_all(home);
 }
 
 TEST(RendererChoice, ARendererWithoutRenderTargetsIsPassedOver) {
