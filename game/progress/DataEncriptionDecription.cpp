@@ -1,12 +1,9 @@
 #include "game/progress/DataEncriptionDecription.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <vector>
 
