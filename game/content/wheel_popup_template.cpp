@@ -14,6 +14,7 @@
 #include "engine/ui/rect.h"
 #include "game/content/look.h"
 #include "game/kit/SceneButton.h"
+#include "game/stage/AspectPoses.h"
 #include "game/wheel/ArrowBeviour.h"
 #include "game/wheel/LampsController.h"
 #include "game/wheel/LampsPositions.h"
@@ -41,6 +42,11 @@ constexpr float kWheelSize = 0.8f;    // the wheel's pictures at 80 %: a 576-pix
 constexpr float kOuterScale = 0.15f;  // the wheel frame's scale once the open animation is over
 constexpr glm::vec2 kPanelCentre{330, -10};
 constexpr glm::vec2 kPanelSize{460, 540};
+// On a screen higher than wide the wheel goes above the panel, both larger.
+constexpr glm::vec2 kPortraitWheelCentre{0, 360};
+constexpr float kPortraitWheelScale = 1.6f;
+constexpr glm::vec2 kPortraitPanelCentre{0, -520};
+constexpr float kPortraitPanelScale = 1.5f;
 constexpr int kLampCount = 16;
 constexpr float kWedgeSkew = 0.05f;  // degrees
 
@@ -180,7 +186,16 @@ Object& buildPopup(World& w) {
     // The wheel: frame (grown in by the open animation), body at 100 pixels a unit times kWheelSize.
     const std::vector<WheelPrize>& prizes = wheelPrizes();
     const int n = int(prizes.size());
-    Object& outer = child(w, "Wheel", root, kWheelCentre, glm::vec3(kOuterScale));
+    auto& poses = root.add<AspectPoses>();
+    Object& wheelHolder = child(w, "WheelHolder", root, kWheelCentre);
+    poses.add(wheelHolder, {kWheelCentre, 1.0f}, {kPortraitWheelCentre, kPortraitWheelScale});
+    // Things on the panel keep their place on it in both layouts.
+    auto onPanel = [&](Object& o, glm::vec2 offset) {
+        poses.add(o, {kPanelCentre + offset, 1.0f},
+                  {kPortraitPanelCentre + offset * kPortraitPanelScale, kPortraitPanelScale});
+    };
+    onPanel(panel, {0, 0});
+    Object& outer = child(w, "Wheel", wheelHolder, {0, 0}, glm::vec3(kOuterScale));
     Object& body = child(w, "Body", outer, {0, 0}, glm::vec3(100.0f * kWheelSize / kOuterScale));
     Object& reel = child(w, "Reel", body, {0, 0});
     // The 45-degree wedge picture, narrowed or widened to the sector angle.
@@ -233,6 +248,7 @@ Object& buildPopup(World& w) {
 
     // The buttons: at their end scales (0.4, 0.36) they are drawn at 100 pixels a unit.
     Object& buttons = child(w, "Buttons", root, kPanelCentre + glm::vec2(0, 4), {250.0f, 250.0f / 0.9f, 1.0f});
+    onPanel(buttons, {0, 4});
     SpriteButton freeSpin = sceneButton(w, "FreeSpin", buttons, {0, 0}, "ui/button_primary_yellow",
                                         "ui/button_primary_disabled", {3.0f, 0.92f}, 0.08f);
     caption(w, *freeSpin.face, "FREE SPIN", {0, 0}, 42);
@@ -240,9 +256,9 @@ Object& buildPopup(World& w) {
                                       "ui/button_primary_disabled", {3.0f, 0.92f}, 0.08f);
     sprite(child(w, "Icon", *adSpin.face, {-0.78f, 0.0f}, glm::vec3(0.7f)), "ui/icon_video", kFace);
     caption(w, *adSpin.face, "+1 SPIN", {0.3f, 0}, 40);
-    Object& closeHolder =
-        child(w, "CloseHolder", root, kPanelCentre + glm::vec2(kPanelSize.x / 2 - 30, kPanelSize.y / 2 - 30),
-              glm::vec3(250.0f));
+    const glm::vec2 closeAt(kPanelSize.x / 2 - 30, kPanelSize.y / 2 - 30);
+    Object& closeHolder = child(w, "CloseHolder", root, kPanelCentre + closeAt, glm::vec3(250.0f));
+    onPanel(closeHolder, closeAt);
     SpriteButton close =
         sceneButton(w, "Close", closeHolder, {0, 0}, "ui/button_round_pink", "", {1.04f, 1.04f}, 0.08f);
     sprite(child(w, "Icon", *close.face, {0, 0}, glm::vec3(0.8f)), "ui/icon_close", kFace);
@@ -259,6 +275,7 @@ Object& buildPopup(World& w) {
     // The countdown to the next free spin, hidden until the free spin is used.
     Object& countdownHolder =
         child(w, "CountdownHolder", root, kPanelCentre + glm::vec2(0, 104), glm::vec3(100.0f / 1.6f));
+    onPanel(countdownHolder, {0, 104});
     Object& countdown = child(w, "Countdown", countdownHolder, {0, 0}, glm::vec3(0.0f));
     engine::WorldText& countdownText = text(countdown, "00:00:00", 46, look::kInk, kFace);
     text(child(w, "Caption", countdown, {0.0f, 0.44f}), "NEXT FREE SPIN IN", 22, look::kInkSoft, kFace, look::kRegular);
@@ -266,6 +283,7 @@ Object& buildPopup(World& w) {
 
     // The blinking arrow points at the free spin.
     Object& arrowHolder = child(w, "ArrowHolder", root, kPanelCentre + glm::vec2(128, 86), glm::vec3(100.0f));
+    onPanel(arrowHolder, {128, 86});
     Object& arrow = child(w, "Arrow", arrowHolder, {0, 0}, glm::vec3(0.6f));
     sprite(arrow, "wheel/arrow", kArrow, Color::clear());
     auto& arrowBlink = arrow.add<ZemkoFW::ArrowBeviour>();

@@ -128,7 +128,7 @@ TEST_P(WheelPopupLayout, TheWheelAndItsButtonsAreOnScreenApartAndWork) {
         for (const auto& [a, b] : seen) EXPECT_FALSE(lo.x < b.x && a.x < hi.x && lo.y < b.y && a.y < hi.y) << name;
         seen.push_back({lo, hi});
     }
-    // The rim lies on the screen, left of the buttons.
+    // The rim lies on the screen, beside the buttons or, upright, above them.
     engine::Camera* cam = engine::Camera::main(w);
     engine::Object* rim = w.find("Rim");
     ASSERT_NE(rim, nullptr);
@@ -139,7 +139,11 @@ TEST_P(WheelPopupLayout, TheWheelAndItsButtonsAreOnScreenApartAndWork) {
     EXPECT_GE(centre.x - r, 0.0f);
     EXPECT_GE(centre.y - r, 0.0f);
     EXPECT_LE(centre.y + r, screen.y);
-    EXPECT_LT(centre.x + r, seen[0].first.x);
+    EXPECT_LE(centre.x + r, screen.x);
+    if (screen.x >= screen.y)
+        EXPECT_LT(centre.x + r, seen[0].first.x);  // beside the buttons
+    else
+        EXPECT_LT(centre.y + r, seen[0].first.y);  // above the buttons
 
     tap("FreeSpin");
     EXPECT_TRUE(wheel->Spinning());
