@@ -10,8 +10,11 @@
 namespace engine {
 
 struct Time {
-    float deltaTime = 0.0f;             // seconds of this frame (capped at maxDeltaTime)
-    double time = 0.0;                  // sum of frame times since the start
+    float deltaTime = 0.0f;             // seconds of this frame (capped at maxDeltaTime), times timeScale
+    float unscaledDeltaTime = 0.0f;     // seconds of this frame whatever the time scale
+    float timeScale = 1.0f;             // 0 holds everything that moves by deltaTime (a game's pause)
+    double time = 0.0;                  // sum of frame times since the start: routines and timers
+                                        // run on it, and the time scale does not hold it
     double realtimeSinceStartup = 0.0;  // seconds since start; equals `time` in fixed-step runs
     uint64_t frameCount = 0;            // frames begun, the current one included
     float maxDeltaTime = 0.1f;          // a stall never jumps the game further than this

@@ -522,7 +522,8 @@ void World::compact() {
 void World::frame(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     dt = std::min(dt, time_.maxDeltaTime);
-    time_.deltaTime = dt;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * std::max(time_.timeScale, 0.0f);
     time_.time += dt;
     time_.realtimeSinceStartup += dt;
     ++time_.frameCount;
@@ -544,6 +545,7 @@ void World::frame(float dt) {
 
 void World::applicationPaused(bool paused) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationPaused(*this, paused);
+    applicationPause_.invoke(paused);
 }
 
 void World::applicationQuitting() {

@@ -175,6 +175,9 @@ public:
 
     // The application's state, told by the program and passed to every system.
     void applicationPaused(bool paused);
+    // Raised after the systems heard it: true as the application loses the focus or goes to the
+    // background, false as it comes back.
+    Event<bool>& applicationPause() { return applicationPause_; }
     void applicationQuitting();
 
     // Frame loop.
@@ -250,6 +253,7 @@ private:
     std::map<int, std::pair<std::string, std::function<void(World&)>>> scenes_;
     std::unordered_map<std::string, std::shared_ptr<const Template::Builder>> templates_;
     Event<const Scene&, LoadSceneMode> sceneLoaded_;
+    Event<bool> applicationPause_;
     Scene active_;
     int pendingScene_ = -1;
     int buildDepth_ = 0;

@@ -140,6 +140,10 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
             a.text = line.substr(line.find("log") + 3);
             a.text.erase(0, a.text.find_first_not_of(" \t"));
             a.text.erase(a.text.find_last_not_of(" \t\r") + 1);
+        } else if (cmd == "background" || cmd == "foreground") {
+            if (w.size() != 1) return fail(cmd + " takes nothing");
+            a.kind = ScriptAction::Kind::AppPause;
+            a.number = cmd == "background" ? 1 : 0;
         } else if (cmd == "quit") {
             if (w.size() != 1) return fail("quit takes nothing");
             a.kind = ScriptAction::Kind::Quit;
@@ -256,6 +260,9 @@ void ScriptPlayer::beforeFrame(World& world) {
                 break;
             case K::Log:
                 Log::info(a.text);
+                break;
+            case K::AppPause:
+                world.applicationPaused(a.number != 0);
                 break;
             case K::Quit:
                 quit_ = true;

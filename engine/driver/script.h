@@ -16,6 +16,7 @@
 //   load N                        load the scene with build index N
 //   screenshot FILE               write a PNG of the next drawn frame (where a renderer is present)
 //   log TEXT                      write TEXT to the log
+//   background / foreground       the application loses the focus (goes to the background) / gets it back
 //   quit                          stop the program
 // Actions run at the start of a frame, before the engine reads input; a wait holds the script, and
 // a wait at its end holds the program. A UTF-8 byte-order mark at the start is skipped.
@@ -50,6 +51,7 @@ struct ScriptAction {
         Load,
         Screenshot,
         Log,
+        AppPause,  // the application losing the focus (true) or getting it back (false)
         Quit
     };
     Kind kind;

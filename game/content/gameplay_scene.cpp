@@ -28,6 +28,7 @@
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
 #include "game/run/RunFraming.h"
+#include "game/run/RunPause.h"
 #include "game/run/RunSounds.h"
 #include "game/run/Score.h"
 #include "game/run/SkyFollow.h"
@@ -173,6 +174,42 @@ void build(World& w) {
     });
     over.add<PanelPop>().panel = &panel;
     over.setActive(false);
+
+    // Pause: the button while a run is going, the overlay (resume, home) and the 3-2-1 after it.
+    RunPause& pause = w.createObject("RunPause").add<RunPause>();
+    engine::Button& pauseButton =
+        look::roundButton(w, gp::kPauseButton, hud, look::kGrapeButton, "ui/icon_pause", {0.5f, 1.0f}, {0, -64}, 0.75f);
+    look::bind(pauseButton, [p = Ref<RunPause>(&pause)] {
+        if (RunPause* r = p.get()) r->Pause();
+    });
+    pause.pauseButton = &pauseButton.object();
+    Object& pausedScreen = look::stretched(w, gp::kPauseOverlay, hud);
+    pausedScreen.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.45f));
+    Object& pausePanel = look::node(w, "Panel", pausedScreen, {0.5f, 0.5f}, {0, 20}, {520, 300});
+    engine::Image& pauseBack = pausePanel.add<engine::Image>();
+    pauseBack.setSprite("ui/panel");
+    pauseBack.setType(engine::ImageType::Sliced);
+    look::label(w, "Title", pausePanel, "PAUSED", look::kBold, 52, look::kPinkDeep, {0.5f, 1.0f}, {0, -70}, {420, 70});
+    look::label(w, "Hint", pausePanel, "The run waits for you", look::kBold, 30, look::kInk, {0.5f, 0.5f}, {0, 10},
+                {480, 50});
+    engine::Button& resume =
+        look::roundButton(w, gp::kResumeButton, pausePanel, look::kMint, "ui/icon_play", {0.5f, 0.0f}, {-80, 20});
+    engine::Button& pauseHome = look::roundButton(w, gp::kPauseHomeButton, pausePanel, look::kGrapeButton,
+                                                  "ui/icon_home", {0.5f, 0.0f}, {80, 20});
+    resume.object().add<KeyButton>().keys = {engine::Key::Enter, engine::Key::Space};
+    look::bind(resume, [p = Ref<RunPause>(&pause)] {
+        if (RunPause* r = p.get()) r->Resume();
+    });
+    look::bind(pauseHome, [m = Ref<ManuContoller>(&menu)] {
+        if (ManuContoller* c = m.get()) c->HomeBtnFunc();
+    });
+    pause.overlay = &pausedScreen;
+    Object& counter = look::node(w, "Countdown", hud, {0.5f, 0.5f}, {0, 60}, {300, 200});
+    pause.counter = &counter;
+    pause.countdown = &look::shadowLabel(w, "Number", counter, "3", 150, look::kInk.withAlpha(0.35f), 6, {0.5f, 0.5f},
+                                         {0, 0}, {300, 200});
+    counter.setActive(false);
+    pausedScreen.setActive(false);
 
     // The opening reveal: a cover in ink with a hole that grows from nothing.
     Object& revealCanvas = w.createObject("RevealCanvas");

@@ -32,6 +32,10 @@ inline constexpr const char* kPlayAgainButton = "PlayAgain";
 inline constexpr const char* kHomeButton = "HomeButton";
 inline constexpr const char* kGameOverPanel = "GameOverPanel";
 inline constexpr const char* kTapToStart = "TapToStart";
+inline constexpr const char* kPauseButton = "Pause";
+inline constexpr const char* kPauseOverlay = "PauseOverlay";
+inline constexpr const char* kResumeButton = "Resume";
+inline constexpr const char* kPauseHomeButton = "PauseHome";
 
 }  // namespace gameplay
 }  // namespace content

@@ -5,9 +5,11 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/ui_system.h"
 #include "game/progress/GameData.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/Obstical.h"
+#include "game/run/RunPause.h"
 #include "game/run/RunRecord.h"
 #include "game/services/LeaderbordController.h"
 
@@ -23,6 +25,12 @@ constexpr float kDeathWait = 1.0f;
 
 bool running() { return Obstical::tabToStart && !Collectoranddestroyer::isGameOver; }
 }  // namespace
+
+// A press that went to a button of the heads-up display (pause) is that button's, not a flip.
+bool GameController::pressOnButton() const {
+    const engine::UISystem* ui = world().system<engine::UISystem>();
+    return ui && ui->pressed() && input().pointerDown() && !input().pointerVirtual();
+}
 
 void GameController::awake() { MakeSingleton(); }
 
@@ -84,7 +92,7 @@ void GameController::UpdateScoreOnStart() {
 
 void GameController::FlipPlayer() {
     engine::Object* holder = playerParent.get();
-    if (running() && index == 1 && input().pointerDown() && holder) {
+    if (running() && index == 1 && input().pointerDown() && holder && !RunPause::Holding() && !pressOnButton()) {
         engine::Transform& tr = holder->transform();
         switchDirection = !switchDirection;
         tr.setLocalScale({1.0f, switchDirection ? -1.0f : 1.0f, 0.0f});

@@ -74,6 +74,7 @@ protected:
 
 private:
     void startLateStep();
+    bool pressOnButton() const;
     engine::Routine LateStep(unsigned generation);
 
     bool started_ = false;

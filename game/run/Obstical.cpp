@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/Obstcialsmove.h"
+#include "game/run/RunPause.h"
 
 engine::Ref<Obstical> Obstical::instance;
 
@@ -77,7 +78,7 @@ void Obstical::TabToStart() {
         return;
     }
     if (staleHold_) staleHold_ = held;
-    if (!held || staleHold_) return;
+    if (!held || staleHold_ || RunPause::Holding()) return;
     tabToStart = true;
     TabToStartText(0);
 }

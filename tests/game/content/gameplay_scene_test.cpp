@@ -360,6 +360,66 @@ TEST_F(GameplaySceneTest, EveryFlipWhooshesAndTicksThroughItsSwitch) {
     EXPECT_EQ(device.vibrations, 0) << "a flip ticks; it does not vibrate";
 }
 
+TEST_F(GameplaySceneTest, PauseHoldsTheRunAndResumeCountsThreeTwoOne) {
+    w.loadScene(content::kHomeScene);  // its popup manager brings the back key
+    frames(2);
+    startScene();
+    ASSERT_FALSE(at(gp::kPauseButton)) << "nothing to pause before the run";
+    tap();
+    frames(30);
+    ASSERT_TRUE(at(gp::kPauseButton));
+    GameController& gc = *GameController::instance;
+    auto key = [&](engine::Key k) {
+        w.input().keyPress(k);
+        frames();
+        w.input().keyRelease(k);
+        frames();
+    };
+    auto held = [&](const char* how) {
+        SCOPED_TRACE(how);
+        const float x = cameraX();
+        const int score = gc.scoreCount;
+        const bool lower = gc.switchDirection;
+        tap();  // a tap on the dimmed screen flips nothing
+        seconds(2.0f);
+        EXPECT_EQ(cameraX(), x);
+        EXPECT_EQ(gc.scoreCount, score);
+        EXPECT_EQ(gc.switchDirection, lower);
+    };
+
+    ASSERT_TRUE(tap(gp::kPauseButton));
+    EXPECT_FALSE(gc.switchDirection) << "the press on the pause button is not a flip";
+    EXPECT_TRUE(at(gp::kPauseOverlay));
+    held("pause button");
+    ASSERT_TRUE(tap(gp::kResumeButton));
+    EXPECT_FALSE(at(gp::kPauseOverlay));
+    EXPECT_EQ(text("HudCanvas/Countdown/Number"), "3");
+    seconds(1.2f);
+    EXPECT_EQ(text("HudCanvas/Countdown/Number"), "2");
+    const float x = cameraX();
+    seconds(1.6f);
+    EXPECT_EQ(cameraX(), x) << "still counting";
+    seconds(0.4f);
+    EXPECT_GT(cameraX(), x) << "moving again";
+    EXPECT_FALSE(at("Countdown"));
+
+    w.applicationPaused(true);  // the window loses the focus
+    w.applicationPaused(false);
+    frames();
+    EXPECT_TRUE(at(gp::kPauseOverlay)) << "back from the background: paused, not running";
+    held("background");
+    key(engine::Key::Escape);  // resumes
+    EXPECT_FALSE(at(gp::kPauseOverlay));
+    seconds(3.2f);
+    key(engine::Key::Escape);  // a run going: pauses instead of leaving
+    EXPECT_EQ(w.activeScene().buildIndex, content::kGamePlayScene);
+    EXPECT_TRUE(at(gp::kPauseOverlay));
+    ASSERT_TRUE(tap(gp::kPauseHomeButton));
+    frames();
+    EXPECT_EQ(w.activeScene().buildIndex, content::kHomeScene);
+    EXPECT_EQ(w.time().timeScale, 1.0f) << "home leaves nothing held";
+}
+
 TEST_F(GameplaySceneTest, OneBackgroundAtRandomAndCloudsThatDriftAcrossAndComeBack) {
     std::set<std::string> chosen;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
