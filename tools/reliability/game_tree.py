@@ -23,7 +23,10 @@ def make(game, folder):
     assets = assets_of(game)
     os.makedirs(os.path.join(folder, "bin"))
     program = os.path.join(folder, "bin", os.path.basename(game))
-    shutil.copy2(os.path.realpath(game), program)
+    try:
+        os.link(os.path.realpath(game), program)  # the program finds its assets from its own path
+    except OSError:
+        shutil.copy2(os.path.realpath(game), program)
     mine = os.path.join(folder, "assets")
     os.makedirs(os.path.join(mine, "settings"))
     for name in os.listdir(assets):
