@@ -26,7 +26,8 @@ public:
     }
     void endFrame(engine::World& w) override {
         const double now = w.time().realtimeSinceStartup;
-        if (pending || (running && now - lastSave >= RunRecord::kRunningSavePeriod)) save(now);
+        const bool held = w.time().timeScale <= 0.0f;  // the run paused: its coins are written at once
+        if (pending || (running && (held || now - lastSave >= RunRecord::kRunningSavePeriod))) save(now);
     }
     void applicationPaused(engine::World& w, bool paused) override {
         if (paused) flush(w);

@@ -10,8 +10,9 @@
 //
 // While a run is going, the coins picked up go into the record at once and reach the file within
 // kRunningSavePeriod seconds: at most one durable write in that time, at the end of a frame. They are
-// written at once when the application goes to the background or is about to end, so neither a
-// closed window nor a kill loses more than the last few seconds of a run.
+// written at once when the run is paused (the world's time scale at 0), when the application goes to
+// the background or is about to end, so neither a closed window nor a kill loses more than the last
+// few seconds of a run.
 //
 // Without a current record or without a saver, nothing is saved (one error line until both exist).
 namespace engine {

@@ -115,8 +115,8 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
 }
 
 // A run's coins reach the file within five seconds, with at most one durable write in five seconds
-// however many are picked up, and at once when the application pauses or ends.
-TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPauseAndQuit) {
+// however many are picked up, and at once when the run or the application pauses, or it ends.
+TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPausesAndQuit) {
     makeCourse();
     GameController& gc = makeController();
     makeBoard();
@@ -154,6 +154,14 @@ TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPauseAndQuit) {
     w.applicationPaused(true);
     EXPECT_EQ(savedCoins(), gc.coinCount);
     w.applicationPaused(false);
+    // The run's own pause holds the world's time: the frame that holds it writes the coins.
+    collector.onTriggerEnter(colliderOf(makeCoin()));
+    step();
+    EXPECT_NE(savedCoins(), gc.coinCount);
+    w.time().timeScale = 0.0f;
+    step();
+    EXPECT_EQ(savedCoins(), gc.coinCount);
+    w.time().timeScale = 1.0f;
     collector.onTriggerEnter(colliderOf(makeCoin()));
     step();
     const auto beforeQuit = inode();
