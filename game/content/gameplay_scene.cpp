@@ -26,6 +26,7 @@
 #include "game/run/CloudSpawnner.h"
 #include "game/run/Collectoranddestroyer.h"
 #include "game/run/GameController.h"
+#include "game/run/GameOverStory.h"
 #include "game/run/Obstical.h"
 #include "game/run/RunFraming.h"
 #include "game/run/RunPause.h"
@@ -37,6 +38,7 @@
 #include "game/stage/FollowCamera.h"
 #include "game/stage/KeyButton.h"
 #include "game/stage/PanelPop.h"
+#include "game/stage/SizePulse.h"
 
 namespace content {
 namespace {
@@ -156,6 +158,15 @@ void build(World& w) {
         numbers[i] = &look::label(w, std::string(rows[i]) + "Number", panel, "0", look::kBold, 36, look::kInk,
                                   {0.5f, 0.5f}, onPanel(500 - 110, y + 2), {220, 50}, TextAnchor::MiddleRight);
     }
+    // The run's story: the coins of this run under the ribbon, the "new best" badge on its corner.
+    look::image(w, "RunCoinsIcon", panel, "ui/coin", {0.5f, 0.5f}, onPanel(196, 118), {34, 34}).setRaycastTarget(false);
+    Text& runCoins = look::label(w, gp::kRunCoins, panel, "+0 coins this run", look::kBold, 28, look::kInk,
+                                 {0.5f, 0.5f}, onPanel(384, 119), {320, 40}, TextAnchor::MiddleLeft);
+    Object& badge = look::pill(w, gp::kNewBestBadge, panel, look::kPinkDeep, {0.5f, 0.5f}, onPanel(560, 92), {190, 56});
+    badge.transform().setLocalEulerAngles({0.0f, 0.0f, -12.0f});
+    look::label(w, "Words", badge, "NEW BEST!", look::kBold, 28, Color::white(), {0.5f, 0.5f}, {0, 1}, {190, 44});
+    badge.add<SizePulse>(glm::vec2(190, 56), glm::vec2(204, 60), 0.9f);
+
     Object& menuObject = w.createObject("Menu");
     // Only the menu's scene actions serve here; its start would highlight a bottom menu this
     // scene has not.
@@ -237,6 +248,11 @@ void build(World& w) {
     controller.coinsTxt = &coins;
     controller.imgShowScene = hole.get<engine::UIRect>();
     controller.transitionSpeed = kRevealSpeed;
+    GameOverStory& story = w.createObject("GameOverStory").add<GameOverStory>();
+    story.controller = &controller;
+    story.panel = &over;
+    story.coinsText = &runCoins;
+    story.newBest = &badge;
 
     // The course; what follows the camera comes after it, so it moves after the camera in a frame.
     Obstical& course = w.createObject("Course").add<Obstical>();

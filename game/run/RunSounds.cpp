@@ -1,5 +1,6 @@
 #include "game/run/RunSounds.h"
 
+#include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "game/frontend/SoundManager.h"
 #include "game/run/Collectoranddestroyer.h"
@@ -25,7 +26,7 @@ void RunSounds::update() {
     over_ = Collectoranddestroyer::isGameOver;
 }
 
-void RunSounds::play(const char* clip) {
+void RunSounds::Play(engine::World& world, const char* clip) {
     SoundManager* s = SoundManager::instance.get();
     if (!s) return;
     int index = -1;
@@ -36,5 +37,5 @@ void RunSounds::play(const char* clip) {
         s->soundSFXClips.push_back(engine::AudioClip{clip});
     }
     // Auto-loaded: plays when sound is on and writes nothing.
-    s->CheckSoundOnOff(index, prefs().getInt("IsSoundOn"), true);
+    s->CheckSoundOnOff(index, world.prefs().getInt("IsSoundOn"), true);
 }

@@ -10,12 +10,15 @@ class RunSounds : public engine::Behaviour {
 public:
     engine::Ref<GameController> controller;
 
+    // Plays an effect through the live sound manager when sound is on.
+    static void Play(engine::World& world, const char* clip);
+
 protected:
     void start() override;
     void update() override;
 
 private:
-    void play(const char* clip);
+    void play(const char* clip) { Play(world(), clip); }
     int coins_ = 0;
     bool over_ = false;
     bool lower_ = false;  // the runner's side last frame

@@ -420,6 +420,31 @@ TEST_F(GameplaySceneTest, PauseHoldsTheRunAndResumeCountsThreeTwoOne) {
     EXPECT_EQ(w.time().timeScale, 1.0f) << "home leaves nothing held";
 }
 
+TEST_F(GameplaySceneTest, TheGameOverPanelTellsTheCoinsOfTheRunAndANewBest) {
+    prefs.setInt("Vantor Run", 3);
+    startScene();
+    GameController& gc = *GameController::instance;
+    const int purse = gc.coinCount;
+    autoplay::Bot bot;
+    tap();
+    play(bot, 6.0f);
+    ASSERT_GT(gc.coinCount, purse);
+    ASSERT_TRUE(framesUntil([&] { return w.find(gp::kGameOverPanel) != nullptr; }, int(30.0f / kDt)));
+    frames();
+    const std::string panel = std::string(gp::kGameOverPanel) + "/Panel/";
+    EXPECT_EQ(text(panel + gp::kRunCoins), "+" + std::to_string(gc.coinCount - purse) + " coins this run");
+    EXPECT_GT(gc.scoreCount, 3);
+    EXPECT_TRUE(at(gp::kNewBestBadge)) << "the best of 3 was beaten";
+
+    // Not beaten: no badge.
+    prefs.setInt("Vantor Run", 1000);
+    startScene();
+    tap();
+    ASSERT_TRUE(framesUntil([&] { return w.find(gp::kGameOverPanel) != nullptr; }, int(30.0f / kDt)));
+    frames();
+    EXPECT_FALSE(at(gp::kNewBestBadge));
+}
+
 TEST_F(GameplaySceneTest, OneBackgroundAtRandomAndCloudsThatDriftAcrossAndComeBack) {
     std::set<std::string> chosen;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
