@@ -37,7 +37,7 @@ public:
         render.fonts().add("Quicksand-Bold", "Quicksand-Bold.ttf");
         render.fonts().add("Quicksand-Regular", "Quicksand-Regular.ttf");
         engine::AudioLibrary& sounds = engine::AudioSystem::of(w).library();
-        for (const char* clip : {"music_loop", "click", "coin", "death", "flip"}) sounds.add({clip, 0.5f});
+        for (const char* clip : {"music_loop", "click", "coin", "death", "flip", "win"}) sounds.add({clip, 0.5f});
         content::install(w);
     }
 

@@ -41,7 +41,7 @@ protected:
         content::install(w, {.headless = true});
         content::installGameplay(w);
         // The program fills the library from its sound folder.
-        for (const char* clip : {"music_loop", "click", "coin", "death"})
+        for (const char* clip : {"music_loop", "click", "coin", "death", "flip", "win"})
             engine::AudioSystem::of(w).library().add({clip, 1.0f});
     }
     template <class Done>
