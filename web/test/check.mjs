@@ -310,7 +310,14 @@ async function main() {
     // Landscape: a whole run.
     step = 'landscape: start';
     await page.waitFor('the home screen after the preloader', `(${locateSource})('Play')`, 90);
-    await sleep(500);
+    // The first start's intro lies over the home screen (until one is closed).
+    for (let t = 0; t < 30 && !(await page.locate('IntroSkip')); t++) await sleep(100);
+    if (await page.locate('IntroSkip')) {
+      await sleep(500);
+      await page.screenshot('landscape-intro.png');
+      await page.tapNamed('IntroSkip', 10);
+      await sleep(500);
+    }
     await page.screenshot('landscape-home.png');
     await playOneRun(page, 'landscape');
 
@@ -331,6 +338,7 @@ async function main() {
     await page.waitFor('the home screen after the reload', `(${locateSource})('Play')`, 90);
     await sleep(500);
     const [bestAfter, coinsAfter] = await counters();
+    if (page.lines.includes('Intro shown.')) fail('the intro came back after the reload: it was seen before');
     if (bestAfter !== bestScore || coinsAfter !== coins)
       fail(`best score ${bestScore} and coins ${coins} before the reload, ${bestAfter} and ${coinsAfter} after`);
     await page.screenshot('landscape-home-after-reload.png');
