@@ -24,6 +24,7 @@
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/stage/CanvasDrift.h"
+#include "game/stage/FadeIn.h"
 #include "game/stage/KeyButton.h"
 #include "game/wheel/FreeSpinBadge.h"
 
@@ -218,6 +219,15 @@ void build(World& w) {
     overlay.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.6f));
     overlay.setActive(false);
     popups.img_Overlay = &overlay;
+
+    // The screen comes in from the preloader's ink (and from a run) with a short fade.
+    Object& fadeObject = w.createObject("FadeInCanvas");
+    look::screenCanvas(w, fadeObject, 200, nullptr);
+    Object& fade = look::stretched(w, "FadeIn", fadeObject);
+    engine::Image& fadeCover = fade.add<engine::Image>();
+    fadeCover.setColor(look::kInk);
+    fadeCover.setRaycastTarget(false);  // a picture only: the screen beneath takes taps at once
+    fade.add<FadeIn>();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/graphic.h"
+#include "game/frontend/ApplicationPopupManager.h"
 
 engine::Ref<HomeUIAnimations> HomeUIAnimations::instance;
 
@@ -30,5 +31,19 @@ void HomeUIAnimations::OnClickBottomMenuOptions(int index, const std::function<v
             tweens.scaleTo(entry->transform(), glm::vec3(1.0f), 0.1f);
         }
     }
+    highlighted_ = index;
+    popupSeen_ = false;
     if (IsAnimationDone) IsAnimationDone(true);
+}
+
+void HomeUIAnimations::update() {
+    if (highlighted_ != 0 && highlighted_ != 1) return;  // the entries that open popups
+    const ApplicationPopupManager* popups = ApplicationPopupManager::instance.get();
+    const engine::Object* overlay = popups ? popups->img_Overlay.get() : nullptr;
+    if (!overlay) return;
+    if (overlay->activeInHierarchy()) {
+        popupSeen_ = true;
+    } else if (popupSeen_) {
+        OnClickBottomMenuOptions(kHomeEntry, nullptr);
+    }
 }

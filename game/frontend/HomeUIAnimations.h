@@ -1,6 +1,7 @@
 #pragma once
 // The highlight of the home screen's bottom menu: the chosen entry shows its highlight image and
-// grows a little, the others drop theirs and return to full size.
+// grows a little, the others drop theirs and return to full size. An entry that opened a popup
+// (spin wheel, characters) hands the highlight back to home once that popup is closed.
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,13 @@ public:
     // right after the tweens have started, in the same frame.
     void OnClickBottomMenuOptions(int index, const std::function<void(bool)>& IsAnimationDone);
 
+    static constexpr int kHomeEntry = 2;
+
 protected:
     void awake() override;
+    void update() override;
+
+private:
+    int highlighted_ = -1;
+    bool popupSeen_ = false;  // the popup that the highlighted entry opened has been up
 };

@@ -228,8 +228,14 @@ TEST_F(HomeSceneTest, EachControlDoesWhatItShows) {
     tap("Characters");
     ASSERT_TRUE(popups.currentPopupPrefab);
     EXPECT_TRUE(popups.currentPopupPrefab->get<CharacterSelectionPopup>());
+    EXPECT_TRUE(w.find("Characters")->get<engine::Image>()->enabled());
+    engine::Log::clearCaptured();
     tap("CharacterSelection_Popup/Close");
     EXPECT_FALSE(popups.img_Overlay->activeSelf());
+    // Closed: the bottom menu's highlight is back on home.
+    EXPECT_TRUE(cap.has("Index Inside 2"));
+    EXPECT_FALSE(w.find("Characters")->get<engine::Image>()->enabled());
+    EXPECT_TRUE(w.find("Home")->get<engine::Image>()->enabled());
 
     // A popup whose template is missing (the wheel is not installed here) is logged, the overlay goes away.
     tap("SpinWheel");
