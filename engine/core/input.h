@@ -21,6 +21,9 @@ struct Touch {
 
 enum class Key { Space, Up, Down, Left, Right, Escape, Enter, F11, Count };
 
+// The keys that also stand for a tap (a virtual press) wherever keys come from.
+inline bool isTapKey(Key k) { return k == Key::Space || k == Key::Up || k == Key::Down; }
+
 class Input {
 public:
     // Fed between frames.

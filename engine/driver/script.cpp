@@ -240,7 +240,7 @@ void ScriptPlayer::beforeFrame(World& world) {
                 in.keyPress(a.key);
                 keyReleases_.push_back(a.key);
                 // As in the window build, these keys are also a tap that clicks nothing.
-                if (a.key == Key::Space || a.key == Key::Up || a.key == Key::Down) {
+                if (isTapKey(a.key)) {
                     in.virtualPress();
                     virtualReleasePending_ = true;
                 }

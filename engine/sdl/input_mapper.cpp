@@ -30,7 +30,6 @@ std::optional<Key> engineKey(SDL_Keycode k) {
     }
 }
 
-bool isTapKey(Key k) { return k == Key::Space || k == Key::Up || k == Key::Down; }
 uint32_t bit(Key k) { return 1u << static_cast<int>(k); }
 
 }  // namespace
