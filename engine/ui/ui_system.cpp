@@ -313,6 +313,11 @@ Selectable* handlerFor(Object* o) {
 }
 }  // namespace
 
+Selectable* UISystem::selectableAt(glm::vec2 screenPoint) {
+    const std::vector<UIHit> hits = raycast(screenPoint);
+    return hits.empty() ? nullptr : handlerFor(hits.front().object);
+}
+
 void UISystem::refreshVisuals() {
     Selectable* held = pressed_.get();
     for (Tree& t : trees_) {

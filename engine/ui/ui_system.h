@@ -51,6 +51,9 @@ public:
     bool isPointerOverUI(glm::vec2 screenPoint);
     // The Selectable the pointer is holding down, if any.
     Selectable* pressed() const;
+    // The Selectable a press at a screen point goes to (the nearest active one at or above the
+    // front-most graphic there), or null.
+    Selectable* selectableAt(glm::vec2 screenPoint);
 
     // Brings every canvas's placement and every rectangle up to date.
     void layout();
@@ -107,7 +110,6 @@ private:
     template <class T>
     static T* awoken(T* c);
     void emitTree(DrawListBuilder& b, const Tree& t);
-    Selectable* selectableAt(glm::vec2 screenPoint);
     void refreshVisuals();
 
     World& world_;

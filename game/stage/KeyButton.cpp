@@ -13,12 +13,7 @@ bool KeyButton::Reachable() const {
     const auto* rect = object().get<engine::UIRect>();
     const std::optional<glm::vec2> middle = ui->toScreen(object(), rect ? rect->rect().center() : glm::vec2(0.0f));
     if (!middle) return false;
-    // The press goes to the nearest Selectable at or above the front-most graphic there.
-    const std::vector<engine::UIHit> hits = ui->raycast(*middle);
-    if (hits.empty() || !hits.front().object) return false;
-    for (const engine::Object* o = hits.front().object; o; o = o->parent())
-        if (const auto* s = o->get<engine::Selectable>(); s && s->isActiveAndEnabled()) return s == button;
-    return false;
+    return ui->selectableAt(*middle) == button;
 }
 
 void KeyButton::update() {
