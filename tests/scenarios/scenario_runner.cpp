@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -178,18 +182,6 @@ void maskDataDir(std::vector<std::string>& lines, const std::string& dir) {
         for (size_t at; (at = l.find(dir)) != std::string::npos;) l.replace(at, dir.size(), "$DATA");
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vr-scenario-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,11 +199,14 @@ int main(int argc, char** argv) {
     // A script action that misses its target leaves the rest of the scenario meaningless.
     sc.forbids.push_back({"ERROR: Script line *", 0});
 
-    TempDir data;
-    if (data.path.empty()) {
-        std::fprintf(stderr, "cannot make a temporary data folder: %s\n", std::strerror(errno));
+    std::optional<test_support::TempFolder> folder;
+    try {
+        folder.emplace("vr-scenario");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
+    const fs::path& data = folder->path();
     if (!sc.fixture.empty()) {
         const fs::path from = fs::path(file).parent_path() / "fixtures" / sc.fixture;
         std::error_code ec;
@@ -219,17 +214,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: no fixture folder %s\n", file.c_str(), from.c_str());
             return 2;
         }
-        fs::copy(from, data.path, fs::copy_options::recursive, ec);
+        fs::copy(from, data, fs::copy_options::recursive, ec);
         if (ec) {
             std::fprintf(stderr, "cannot copy the fixture %s: %s\n", from.c_str(), ec.message().c_str());
             return 2;
         }
     }
 
-    std::vector<std::string> args{program, "--headless", "--data-dir", data.path.string(), "--script", file};
+    std::vector<std::string> args{program, "--headless", "--data-dir", data.string(), "--script", file};
     args.insert(args.end(), sc.flags.begin(), sc.flags.end());
     Output out = run(args);
-    maskDataDir(out.lines, data.path.string());
+    maskDataDir(out.lines, data.string());
 
     std::vector<std::string> problems;
     if (out.status != sc.status)
@@ -271,13 +266,13 @@ int main(int argc, char** argv) {
 
     for (const Pattern& f : sc.files) {
         std::error_code ec;
-        if (!fs::exists(data.path / f.text, ec))
+        if (!fs::exists(data / f.text, ec))
             problems.push_back("file of line " + std::to_string(f.line) + " not in the data folder: " + f.text);
     }
 
     std::vector<std::string> stored;
     if (!sc.prefs.empty()) {
-        stored = run({program, "--print-prefs", "--data-dir", data.path.string()}).lines;
+        stored = run({program, "--print-prefs", "--data-dir", data.string()}).lines;
         for (const Pattern& p : sc.prefs) {
             bool found = false;
             for (const std::string& s : stored) found = found || globMatch(p.text, s);
