@@ -332,6 +332,7 @@ async function main() {
     if (!(Number((/\d+/.exec(bestScore) || ['0'])[0]) > 0))
       fail(`the home screen shows no best score after a run ("${bestScore}")`);
     await page.waitFor('the storage written', 'window.vantorStorage.available() && !window.vantorStorage.busy()', 30);
+    const lastLines = page.lines.slice();
     await page.send('Page.reload', {});
     page.lines = [];
     await page.waitFor('the first frame after the reload', 'window.vantorFirstFrameMs', 120);
@@ -342,7 +343,22 @@ async function main() {
     if (bestAfter !== bestScore || coinsAfter !== coins)
       fail(`best score ${bestScore} and coins ${coins} before the reload, ${bestAfter} and ${coinsAfter} after`);
     await page.screenshot('landscape-home-after-reload.png');
+
+    // The back button closes what is open in the game, and the page stays.
+    step = 'back button';
+    for (let i = 0; i < 5 && !(await page.locate('Settings_Popup')); i++) {
+      const at = await page.locate('Settings');
+      if (at) await page.tap(at.x, at.y);
+      await sleep(800);
+    }
+    await page.waitFor('the settings popup', `(${locateSource})('Settings_Popup')`, 10);
+    await sleep(400);
+    await page.eval('history.back()');
+    await page.waitFor('the popup closed by the back button', `!(${locateSource})('Settings_Popup') && location.pathname.endsWith('/app/index.html')`, 10);
+    await page.waitFor('the home screen', `(${locateSource})('Play')`, 10);
+    log('back button: the settings popup closed, the page stayed');
     log(`reload: best score ${bestAfter} and coins ${coinsAfter} kept`);
+    log('sound: ' + (lastLines.find((l) => /sound device/i.test(l)) || 'opened at the first tap'));
 
     // Portrait: the same run on a phone held upright.
     step = 'portrait: start';
@@ -363,6 +379,28 @@ async function main() {
     })`);
     await page.screenshot('autoplay.png');
     log(`autoplay: ${fps.toFixed(1)} frames per second in headless Chromium (software WebGL)`);
+
+    // A browser without WebAssembly gets a message instead of a blank page; one without storage
+    // plays and says that the progress will not be kept.
+    step = 'no WebAssembly';
+    const bare1 = await openPage(cdp);
+    await bare1.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
+    await bare1.navigate(`${base}/app/index.html`);
+    const said = await bare1.waitFor('the message', `!document.getElementById('message').hidden && document.getElementById('message-text').textContent`, 20);
+    if (!/WebAssembly/.test(said)) fail(`the message says "${said}"`);
+    step = 'no storage';
+    const bare2 = await openPage(cdp);
+    await bare2.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });",
+    });
+    await bare2.setSize(844, 390);
+    await bare2.navigate(`${base}/app/index.html`);
+    await bare2.waitFor('the first frame without storage', 'window.vantorFirstFrameMs', 120);
+    const notice = await bare2.eval(`!document.getElementById('notice').hidden && document.getElementById('notice').textContent`);
+    if (!notice || !/progress/.test(notice)) fail(`no notice about the progress (${notice})`);
+    await bare2.screenshot('no-storage.png');
+    log(`no WebAssembly: "${said}"; no storage: "${notice}"`);
+
     if (problems.length) fail(problems.join('\n'));
     log(`passed; screenshots in ${shots}`);
   } catch (e) {
