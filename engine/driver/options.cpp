@@ -9,6 +9,13 @@ bool parseNumber(const std::string& s, T& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+// A bound as the messages show it: 0.0001, 10000000.
+std::string boundText(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
 }  // namespace
 
 std::string usageText(const std::string& p) {
@@ -33,7 +40,8 @@ std::string usageText(const std::string& p) {
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {
-    const std::string maxSeconds = "10000000";  // kMaxRunSeconds
+    const std::string maxSeconds = boundText(kMaxRunSeconds);
+    const std::string dtRange = boundText(kMinFixedDt) + " to " + boundText(kMaxFixedDt);
     OptionsResult r;
     RunOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -68,7 +76,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             // A step too small to move the clock (1e-300 is 0 as the float it is kept in) never ends.
             double d;
             if (!parseNumber(v, d) || !(d >= kMinFixedDt && d <= kMaxFixedDt))
-                return r.error = "bad value for --fixed-dt (0.0001 to 1 seconds): " + v, r;
+                return r.error = "bad value for --fixed-dt (" + dtRange + " seconds): " + v, r;
             o.fixedDt = static_cast<float>(d);
             o.fixedDtGiven = true;
         } else if (a == "--frames") {
