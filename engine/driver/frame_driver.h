@@ -28,7 +28,6 @@ public:
     float next(double now, float maxFrame);
     void restart() { started_ = false; }
     void setNominal(float n) { nominal_ = n; }
-    float nominal() const { return nominal_; }
 
 private:
     float nominal_;
@@ -73,7 +72,6 @@ public:
     void requestCapture(std::string file) { pendingCaptures_.push_back(std::move(file)); }
 
     long long framesRun() const { return frames_; }
-    bool screenshotTaken() const { return shotTaken_; }
     bool fixedStep() const { return fixedStep_; }
     // Says what the run left undone (a picture not taken); the exit status.
     int finish() const;

@@ -54,7 +54,6 @@ public:
     bool paused() const { return lifecycle_.paused(); }
     bool quitRequested() const { return driver_.quitAsked(); }
     long long framesRun() const { return driver_.framesRun(); }
-    bool screenshotTaken() const { return driver_.screenshotTaken(); }
 
     // A picture of the next drawn frame (the script's screenshot action).
     void requestCapture(std::string file) { driver_.requestCapture(std::move(file)); }
