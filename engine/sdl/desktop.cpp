@@ -173,18 +173,16 @@ bool Desktop::pass() {
 
 int Desktop::run(FrameDriver& driver) {
     begin(driver);
-    FrameLoop& loop = *loop_;
     const double frameBudget = 1.0 / double(window_->refreshRate());
-    SDL_Event e;
     while (true) {
         const double frameStart = now();
-        while (SDL_PollEvent(&e)) loop.handle(e);
-        if (loop.paused() && !loop.quitRequested()) {
+        if (!pass()) break;
+        if (loop_->paused()) {
             // Nothing moves in the background: sleep until the window comes back.
-            if (SDL_WaitEventTimeout(&e, 250)) loop.handle(e);
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             continue;
         }
-        if (!loop.step(now())) break;
         // Without vsync, do not draw faster than the display shows.
         if (!window_->vsync()) {
             const double left = frameBudget - (now() - frameStart);
