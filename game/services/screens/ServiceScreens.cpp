@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
@@ -84,7 +85,6 @@ ServiceScreens* ServiceScreens::install(engine::World& world) {
     auto& canvas = root.add<engine::Canvas>();
     canvas.setRenderMode(engine::RenderMode::ScreenSpaceOverlay);
     canvas.setSortingOrder(kSortingOrder);
-    canvas.setMatchWidthOrHeight(0.5f);
     auto& screens = root.add<ServiceScreens>();
     screens.ads_ = ads;
     screens.games_ = games;
@@ -186,6 +186,13 @@ void ServiceScreens::build() {
 }
 
 void ServiceScreens::update() {
+    // Scaled as the game's screens are, by the shorter side of 1280 x 720: the banner then fits the
+    // strip that the home screen keeps free for it on every shape of screen.
+    if (auto* canvas = object().get<engine::Canvas>()) {
+        const engine::Screen& s = engine::RenderSystem::of(world()).screen();
+        const bool wide = float(s.width) * 720.0f > float(s.height) * 1280.0f;
+        canvas->setMatchWidthOrHeight(wide ? 1.0f : 0.0f);
+    }
     showAds();
     showGames();
 }
