@@ -1,40 +1,21 @@
 // Runs the real program: exit codes for bad input and a deterministic headless log.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/shell.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-std::string program() {
-    const char* dir = std::getenv("VR_BUILD_DIR");
-    return std::string(dir ? dir : ".") + "/app/vantor-run";
-}
+using test_support::programPath;
+using Result = test_support::ShellResult;
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-Result run(const std::string& args) {
-    Result r{};
-    std::string cmd = program() + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result run(const std::string& args) { return test_support::runShell(programPath() + " " + args + " 2>&1"); }
 }  // namespace
 
 TEST(Program, BadFlagsAndScriptsExitWithStatus2) {
@@ -69,17 +50,12 @@ TEST(Program, WithoutAssetsBesideItItSaysWhereItLookedAndStops) {
     fs::create_directories(dir / "bin");
     fs::create_directories(dir / "work" / "assets" / "sprites");
     std::error_code ec;
-    fs::create_hard_link(program(), dir / "bin" / "vantor-run", ec);
-    if (ec) fs::copy_file(program(), dir / "bin" / "vantor-run");
-    const std::string cmd = "cd " + (dir / "work").string() + " && " + (dir / "bin" / "vantor-run").string() +
-                            " --headless --frames 1 --data-dir " + (dir / "data").string() + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
-    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+    fs::create_hard_link(programPath(), dir / "bin" / "vantor-run", ec);
+    if (ec) fs::copy_file(programPath(), dir / "bin" / "vantor-run");
+    const auto [status, out] =
+        test_support::runShell("cd " + (dir / "work").string() + " && " + (dir / "bin" / "vantor-run").string() +
+                               " --headless --frames 1 --data-dir " + (dir / "data").string() + " 2>&1");
+    EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("No assets beside the program (looked in " + (dir / "bin" / "assets").string()),
               std::string::npos)
         << out;

@@ -2,47 +2,29 @@
 // when there is no display.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
+
+#include "tests/support/shell.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-Result run(const std::string& env, const std::string& args) {
-    const char* dir = std::getenv("VR_BUILD_DIR");
-    // Sprite pictures the window build keeps go to the test's own folder, not the home folder.
-    const std::string cache = (fs::temp_directory_path() / ("vr-window-cache-" + std::to_string(getpid()))).string();
-    const std::string cmd = "env " + env + " XDG_CACHE_HOME=" + cache + " " + std::string(dir ? dir : ".") +
-                            "/app/vantor-run " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using Result = test_support::ShellResult;
 
 struct Program : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("vr-window-" + std::to_string(getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override {
-        fs::remove_all(dir);
-        fs::remove_all(fs::temp_directory_path() / ("vr-window-cache-" + std::to_string(getpid())));
-    }
+    test_support::TempFolder folder{"vr-window"};
+    const fs::path& dir = folder.path();
     std::string data() const { return " --data-dir " + (dir / "data").string(); }
+    Result run(const std::string& env, const std::string& args) const {
+        // Sprite pictures the window build keeps go to the test's own folder, not the home folder.
+        return test_support::runShell("env " + env + " XDG_CACHE_HOME=" + (dir / "cache").string() + " " +
+                                      test_support::programPath() + " " + args + " 2>&1");
+    }
 };
 
 glm::ivec2 pngSize(const fs::path& file) {
