@@ -138,16 +138,16 @@ bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     return true;
 }
 
-void DataEncriptionDecription::DataEncription(const GameData& data) {
+bool DataEncriptionDecription::DataEncription(const GameData& data) {
     try {
         const auto bytes = serialize(bf, data.playerAvatarIndex, data.coins, data.checkCharacterAlreadyUnloacked,
                                      data.prizeOfPlayerAvatar);
         if (persistentDataPath().empty()) {
             reportSaveFailure("no persistent data folder is set");
-            return;
+            return false;
         }
         const std::string path = savePath();
-        if (lastWrite().matches(path, bytes)) return;
+        if (lastWrite().matches(path, bytes)) return true;
         lastWrite().forget();
         engine::WriteResult written = engine::replaceFileDurably(path, bytes, {.keepWatch = true});
         if (!written.movedAside.empty())
@@ -155,12 +155,14 @@ void DataEncriptionDecription::DataEncription(const GameData& data) {
                               ".");
         if (!written) {
             reportSaveFailure(written.reason());
-            return;
+            return false;
         }
         saveFailure().clear();
         lastWrite().remember(path, bytes, std::move(written.watch));
+        return true;
     } catch (const std::exception& e) {
         reportSaveFailure(e.what());
+        return false;
     }
 }
 

@@ -26,7 +26,8 @@ public:
     bool DataSaveOrLoad(GameData& data);
     // Saves data; on failure leaves the old file as it was and logs "Exception is detected On
     // Encription..." as an error with the reason in the next line, once per distinct failure.
-    void DataEncription(const GameData& data);
+    // True when the file holds data.
+    bool DataEncription(const GameData& data);
     // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
     // keeps gameInfo as it was and returns false.
     bool DataDecription();

@@ -3,6 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/progress/GameData.h"
+#include "game/wheel/OwedPrizes.h"
 #include "game/wheel/WheelController.h"
 
 namespace ZemkoFW {
@@ -10,6 +12,12 @@ namespace ZemkoFW {
 void FreeSpinBadge::start() { Refresh(); }
 
 void FreeSpinBadge::update() {
+    // The home screen is where the game starts: an advert spin's prize the app was killed before
+    // paying is paid here, once the scene's start has read the save file.
+    if (!settled_ && GameData::gameInfo) {
+        settled_ = true;
+        OwedPrizes::Settle(prefs());
+    }
     if (time().time < nextCheck_) return;
     Refresh();
 }

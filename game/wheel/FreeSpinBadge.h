@@ -1,7 +1,7 @@
 #pragma once
 // The small badge on the bottom menu's wheel entry: shown while the day's free spin is ready, gone
 // once it is used, back when the window is over. Checks the stored keys twice a second and logs
-// every change.
+// every change. On its first frame it pays what the wheel still owes from an earlier session.
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 
@@ -20,6 +20,7 @@ protected:
 private:
     double nextCheck_ = 0.0;
     bool logged_ = false;  // the first state is logged too
+    bool settled_ = false;
 };
 
 }  // namespace ZemkoFW

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -12,10 +11,8 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/frontend/ApplicationPopupManager.h"
 #include "game/kit/SimpleTween.h"
-#include "game/progress/ChcekObjectLockOrUnlock.h"
-#include "game/progress/DataEncriptionDecription.h"
-#include "game/progress/GameData.h"
 #include "game/services/GoogleAdMobController.h"
+#include "game/wheel/OwedPrizes.h"
 #include "game/wheel/SpinTime.h"
 
 namespace ZemkoFW {
@@ -52,6 +49,9 @@ void WheelController::start() {
         sectorAngleRad = sectorAngleDeg * kPi / 180.0f;
     }
     ResetPointer(true);
+    // Prizes of advert spins cut short last time are paid; rewards not spun yet spin once it is open.
+    queuedAdSpins_ = OwedPrizes::Settle(prefs());
+    if (queuedAdSpins_ > 0) invoke("SpinEarnedReward", 1.0f, [this] { SpinEarnedReward(); });
     if (LampsController* lamps = lampsController.get()) lamps->lampFlash = lampsFlashAtStart;
     rand = random().range(0, sectorsCount);
     if (ArrowBeviour* arrow = arrowBeviour.get()) arrow->Show(arrowBlinkCount, 0.1f);
@@ -70,8 +70,10 @@ void WheelController::update() {
 }
 
 void WheelController::onDestroy() {
-    // Gone while a spin was under way (the scene went): the prize it drew is still paid out.
+    // Gone while a spin was under way or a reward waited (the scene went, the app closed): the
+    // prizes are still paid out.
     SettleRunningSpin();
+    PayQueuedSpins();
     CancelSpin();
 }
 
@@ -303,8 +305,26 @@ void WheelController::SpinEnded() { SpinEarnedReward(); }
 // A reward's spin, once no spin runs and the advertisement has left the screen (so it is seen).
 void WheelController::SpinEarnedReward() {
     if (tS || adOnScreen_ || queuedAdSpins_ == 0) return;
-    --queuedAdSpins_;
     StartSpin(nullptr);
+    if (!tS) return;
+    --queuedAdSpins_;
+    OwedPrizes::Draw(prefs(), SectorCoins(nextSector));  // owed from now on, whatever happens to the app
+}
+
+int WheelController::SectorCoins(int sector) const {
+    if (sector < 0 || sector >= int(sectors.size())) return 0;
+    const Sector* s = sectors[size_t(sector)].get();
+    return s ? s->Coins() : 0;
+}
+
+// Rewards that never got their spin (the popup closes) are paid as a spin would have paid them.
+void WheelController::PayQueuedSpins() {
+    for (; queuedAdSpins_ > 0 && sectorsCount > 0; --queuedAdSpins_) {
+        currSector = simulate ? std::clamp(simPos, 0, sectorsCount - 1) : random().range(0, sectorsCount);
+        OwedPrizes::Draw(prefs(), SectorCoins(currSector));
+        if (spinButton && adsButton) RecordSpinTime();
+        CreditWin();
+    }
 }
 
 void WheelController::RecordSpinTime() {
@@ -312,22 +332,12 @@ void WheelController::RecordSpinTime() {
     prefs().save();
 }
 
-// Adds the sector's coins to the purse and saves the record at once.
+// Adds the sector's coins to the purse and saves the record at once (a prize that cannot be saved
+// stays owed).
 int WheelController::CreditWin() {
     bool isBigWin = false;
     const int coins = GetWin(isBigWin);
-    if (!GameData::gameInfo) {
-        Log::error("Wheel prize: " + std::to_string(coins) + " coins; there is no saved game record to keep them in.");
-        return coins;
-    }
-    const long long sum = static_cast<long long>(GameData::gameInfo->Coins()) + coins;
-    GameData::gameInfo->Coins(int(std::min<long long>(sum, std::numeric_limits<int>::max())));
-    Log::info("Wheel prize: " + std::to_string(coins) + " coins; purse " + std::to_string(GameData::gameInfo->Coins()) +
-              ".");
-    if (DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get())
-        saver->DataEncription(*GameData::gameInfo);
-    else
-        Log::error("No avatar-unlock component has been created; the wheel's prize is not saved.");
+    OwedPrizes::Pay(prefs(), coins);
     return coins;
 }
 
@@ -371,6 +381,7 @@ void WheelController::CancelSpin() {
 
 void WheelController::OnClickClose() {
     SettleRunningSpin();
+    PayQueuedSpins();
     CancelSpin();
     if (ApplicationPopupManager* popups = ApplicationPopupManager::instance.get())
         if (engine::Object* overlay = popups->img_Overlay.get()) overlay->setActive(false);
@@ -488,9 +499,11 @@ void WheelController::ShowVideoAds() {
     adRequestPending_ = true;
     watchedAd_ = nullptr;
     if (Zemko::SceneButton* b = adsButton.get()) b->interactable = false;
-    ads->LoadRewardedAd([self = engine::Ref<WheelController>(this)](bool rewarded) {
-        if (WheelController* me = self.get()) me->OnReward(rewarded);
-    });
+    ads->LoadRewardedAd(
+        [self = engine::Ref<WheelController>(this), store = &prefs(), key = playedAdsCounter](bool rewarded) {
+            if (WheelController* me = self.get()) return me->OnReward(rewarded);
+            if (rewarded) OweReward(*store, key);  // the popup closed meanwhile: the next one spins it
+        });
 }
 
 void WheelController::OnReward(bool rewarded) {
@@ -499,12 +512,19 @@ void WheelController::OnReward(bool rewarded) {
         Log::info("Ads is not loaded...");
         return;
     }
-    // Counted when the reward arrives, from what is stored then.
-    const int count = prefs().getInt(playedAdsCounter);
-    if (count > 1) return;
-    prefs().setInt(playedAdsCounter, count + 1);
+    if (!OweReward(prefs(), playedAdsCounter)) return;
     ++queuedAdSpins_;
     SpinEarnedReward();
+}
+
+// Counted when the reward arrives, from what is stored then, and owed until it is paid.
+bool WheelController::OweReward(engine::PrefStore& store, const std::string& counterKey) {
+    const int count = store.getInt(counterKey);
+    if (count > 1) return false;
+    OwedPrizes::Owe(store);
+    store.setInt(counterKey, count + 1);
+    store.save();
+    return true;
 }
 
 void WheelController::ReleaseAdRequest() {

@@ -10,7 +10,10 @@
 // is kept under "LastAdTime" in the form SpinTime writes.
 //
 // While a spin runs, neither spin button does anything; a reward spins once the advertisement has
-// left the screen and no other spin runs. Closing the popup during a spin still pays out the sector it was heading to.
+// left the screen and no other spin runs. Closing the popup during a spin still pays out the sector it was heading to,
+// and closing it before a reward's spin pays a sector drawn then. A reward is owed (OwedPrizes) from
+// its arrival until its prize is in the save file, so that a spin cut short by the app being killed
+// is paid at the next start.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -143,6 +146,9 @@ private:
     void GiveButtonsTheirWindowState();
     void OnReward(bool rewarded);
     void SpinEarnedReward();
+    void PayQueuedSpins();
+    int SectorCoins(int sector) const;
+    static bool OweReward(engine::PrefStore& store, const std::string& counterKey);
     void WatchShownAd();
     void AdLeftTheScreen();
     void ReleaseAdRequest();
