@@ -26,7 +26,7 @@ void FreeSpinBadge::Refresh() {
     nextCheck_ = time().time + 0.5;
     engine::Object* b = badge.get();
     if (!b) return;
-    const bool ready = WheelController::FreeSpinReady(prefs(), world().clock());
+    const bool ready = WheelController::FreeSpinReady(prefs(), world().clock()) || OwedPrizes::Undrawn(prefs()) > 0;
     if (b->activeSelf() == ready && logged_) return;
     b->setActive(ready);
     logged_ = true;

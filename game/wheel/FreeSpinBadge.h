@@ -1,6 +1,7 @@
 #pragma once
-// The small badge on the bottom menu's wheel entry: shown while the day's free spin is ready, gone
-// once it is used, back when the window is over. Checks the stored keys twice a second and logs
+// The small badge on the bottom menu's wheel entry: shown while the day's free spin is ready (or
+// the wheel owes an advert spin it has not turned yet), gone once it is used, back when the window
+// is over. Checks the stored keys twice a second and logs
 // every change. On its first frame it pays what the wheel still owes from an earlier session.
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"

@@ -14,6 +14,8 @@
 #include "game/content/wheel_popup_template.h"
 #include "game/frontend/ApplicationPopupManager.h"
 #include "game/progress/GameData.h"
+#include "game/wheel/OwedPrizes.h"
+#include "game/wheel/SpinTime.h"
 #include "game/wheel/WheelController.h"
 #include "tests/support/frontend_world.h"
 
@@ -174,6 +176,24 @@ TEST_F(WheelPopupTest, AFreeSpinPaysTheCountdownShowsAndTheBadgeComesBackADayLat
     clock->advance(24 * 3600);
     seconds(0.7f);
     EXPECT_TRUE(badgeShown());
+}
+
+TEST_F(WheelPopupTest, AnAdvertSpinStillOwedShowsTheBadgeAndSpinsOnOpening) {
+    prefs.setInt("IsSpined", 1);
+    prefs.setString("LastAdTime", ZemkoFW::SpinTime::Now(w.clock()));
+    prefs.setString(ZemkoFW::OwedPrizes::kKey, "?");
+    home();
+    seconds(0.7f);
+    EXPECT_TRUE(badgeShown());
+    const int before = GameData::gameInfo->Coins();
+    open();
+    ASSERT_TRUE(wheel->Spinning()) << "the owed spin turns by itself once the popup is open";
+    const int target = wheel->NextSector();
+    finishSpin();
+    EXPECT_EQ(GameData::gameInfo->Coins(), before + content::wheelPrizes()[size_t(target)].coins);
+    seconds(0.7f);
+    EXPECT_FALSE(badgeShown());
+    EXPECT_FALSE(prefs.hasKey(ZemkoFW::OwedPrizes::kKey));
 }
 
 TEST_F(WheelPopupTest, TheBackKeyClosesItAndAPrizeUnderWayIsPaid) {
