@@ -63,8 +63,6 @@ float Painter::textureScale(const DrawItem& item) const {
     return std::max(sx * kx, sy * ky);
 }
 
-namespace {
-
 // An axis-aligned quad of one colour: drawn as a (possibly mirrored) rectangle copy, which every
 // renderer does well (and the software renderer faster and smoother than triangles).
 struct RectQuad {
@@ -74,42 +72,59 @@ struct RectQuad {
     SDL_Color color;
 };
 
+namespace {
+
 bool close(float a, float b) { return std::abs(a - b) < 1e-3f; }
 
-bool asRect(const std::vector<SDL_Vertex>& v, const int* idx, int count, RectQuad& out) {
-    if (v.size() != 4 || count != 6) return false;
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (const SDL_Vertex& q : v) {
-        x0 = std::min(x0, q.position.x), x1 = std::max(x1, q.position.x);
-        y0 = std::min(y0, q.position.y), y1 = std::max(y1, q.position.y);
-        if (std::memcmp(&q.color, &v[0].color, sizeof(SDL_Color)) != 0) return false;
+enum class Shape {
+    Other,    // not an upright rectangle
+    Upright,  // one colour, u following x and v following y: a rectangle copy
+    Turned,   // covers an upright rectangle, but a copy would not draw it (turned, several colours)
+};
+
+// What the corners of two triangles (six vertices, shared ones twice) make.
+Shape shapeOf(const SDL_Vertex* const* v, RectQuad& out) {
+    float x0 = v[0]->position.x, x1 = x0, y0 = v[0]->position.y, y1 = y0;
+    for (int i = 1; i < 6; ++i) {
+        x0 = std::min(x0, v[i]->position.x), x1 = std::max(x1, v[i]->position.x);
+        y0 = std::min(y0, v[i]->position.y), y1 = std::max(y1, v[i]->position.y);
     }
-    if (!(x1 - x0 > 0.01f) || !(y1 - y0 > 0.01f)) return false;
-    // Each corner once, u following x and v following y.
+    if (!(x1 - x0 > 0.01f) || !(y1 - y0 > 0.01f)) return Shape::Other;
     int corners = 0;
+    bool oneColour = true;
     float uL = 0, uR = 0, vT = 0, vB = 0;
-    for (const SDL_Vertex& q : v) {
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Vertex& q = *v[i];
         const bool left = close(q.position.x, x0), right = close(q.position.x, x1);
         const bool top = close(q.position.y, y0), bottom = close(q.position.y, y1);
-        if (!(left || right) || !(top || bottom)) return false;
+        if (!(left || right) || !(top || bottom)) return Shape::Other;
         corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
         (left ? uL : uR) = q.tex_coord.x;
         (top ? vT : vB) = q.tex_coord.y;
+        oneColour = oneColour && std::memcmp(&q.color, &v[0]->color, sizeof(SDL_Color)) == 0;
     }
-    if (corners != 15) return false;
-    for (const SDL_Vertex& q : v) {
-        if (!close(q.tex_coord.x, close(q.position.x, x0) ? uL : uR)) return false;
-        if (!close(q.tex_coord.y, close(q.position.y, y0) ? vT : vB)) return false;
+    if (corners != 15 || !oneColour) return Shape::Turned;
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Vertex& q = *v[i];
+        if (!close(q.tex_coord.x, close(q.position.x, x0) ? uL : uR)) return Shape::Turned;
+        if (!close(q.tex_coord.y, close(q.position.y, y0) ? vT : vB)) return Shape::Turned;
     }
-    // Two triangles that share a diagonal cover the rectangle; anything else is not a plain quad.
-    for (int i = 0; i < count; ++i)
-        if (idx[i] < 0 || idx[i] > 3) return false;
     out.dst = {x0, y0, x1 - x0, y1 - y0};
     out.uvMin = {std::min(uL, uR), std::min(vT, vB)};
     out.uvMax = {std::max(uL, uR), std::max(vT, vB)};
     out.flip = SDL_RendererFlip((uL > uR ? SDL_FLIP_HORIZONTAL : 0) | (vT > vB ? SDL_FLIP_VERTICAL : 0));
-    out.color = v[0].color;
-    return true;
+    out.color = v[0]->color;
+    return Shape::Upright;
+}
+
+bool asRect(const std::vector<SDL_Vertex>& v, const int* idx, int count, RectQuad& out) {
+    if (v.size() != 4 || count != 6) return false;
+    const SDL_Vertex* corners[6];
+    for (int i = 0; i < 6; ++i) {
+        if (idx[i] < 0 || idx[i] > 3) return false;
+        corners[i] = &v[size_t(idx[i])];
+    }
+    return shapeOf(corners, out) == Shape::Upright;
 }
 
 SDL_Vertex mid(const SDL_Vertex& a, const SDL_Vertex& b) {
@@ -153,51 +168,106 @@ void split(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Vertex& 
 
 }  // namespace
 
-void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
-    if (vertices_.empty() || indexCount <= 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    RectQuad q;
-    if (asRect(vertices_, indices, indexCount, q)) {
-        if (!texture) {
-            SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
-            SDL_RenderFillRectF(renderer_, &q.dst);
-            return;
-        }
-        int tw = 0, th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        const SDL_Rect src{int(std::lround(q.uvMin.x * float(tw))), int(std::lround(q.uvMin.y * float(th))),
-                           std::max(1, int(std::lround((q.uvMax.x - q.uvMin.x) * float(tw)))),
-                           std::max(1, int(std::lround((q.uvMax.y - q.uvMin.y) * float(th))))};
-        SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
-        SDL_SetTextureAlphaMod(texture, q.color.a);
-        SDL_RenderCopyExF(renderer_, texture, &src, &q.dst, 0.0, nullptr, q.flip);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
+    // The software renderer cuts a rectangle's edges to whole pixels on its own, so neighbours
+    // could leave a gap between them: round the edges here, the same for both neighbours.
+    SDL_FRect dst = q.dst;
+    if (software_) {
+        const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        if (dst.w < 1.0f || dst.h < 1.0f) return;
+    }
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    const SDL_Vertex* v = vertices_.data();
-    int n = int(vertices_.size());
-    const int* idx = indices;
-    if (texture && software_) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        split_.clear();
-        for (int i = 0; i + 2 < indexCount; i += 3) {
-            if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 || indices[i] >= n || indices[i + 1] >= n ||
-                indices[i + 2] >= n)
-                continue;
-            split(split_, v[indices[i]], v[indices[i + 1]], v[indices[i + 2]], float(std::max(tw, th)), 0);
-        }
-        v = split_.data();
-        n = int(split_.size());
-        idx = nullptr;
-        indexCount = 0;
-    }
-    if (SDL_RenderGeometry(renderer_, texture, v, n, idx, indexCount) != 0) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const int sx0 = int(std::lround(q.uvMin.x * float(tw))), sy0 = int(std::lround(q.uvMin.y * float(th)));
+    const SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(q.uvMax.x * float(tw))) - sx0),
+                       std::max(1, int(std::lround(q.uvMax.y * float(th))) - sy0)};
+    SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
+    SDL_SetTextureAlphaMod(texture, q.color.a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, q.flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
+void Painter::drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount) {
+    if (n <= 0) return;
+    if (SDL_RenderGeometry(renderer_, texture, v, n, indices, indexCount) != 0) {
         static bool reported = false;
         if (!reported) Log::error(std::string("Cannot draw triangles: ") + SDL_GetError());
         reported = true;
     }
+}
+
+void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
+    if (vertices_.empty() || indexCount <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (software_) {
+        submitSoftware(texture, indices, indexCount);
+        return;
+    }
+    RectQuad q;
+    if (asRect(vertices_, indices, indexCount, q)) {
+        drawRect(texture, q);
+        return;
+    }
+    drawTriangles(texture, vertices_.data(), int(vertices_.size()), indices, indexCount);
+}
+
+void Painter::submitSoftware(SDL_Texture* texture, const int* indices, int indexCount) {
+    // SDL's software renderer takes two triangles in a row that cover an upright rectangle for a
+    // copy from the texture point of one corner to that of the opposite one: a turned picture (a
+    // quarter turn) comes out mirrored and unturned, and the copy's edges are cut to pixels apart
+    // from its neighbours'. So here such pairs are drawn as rectangles with rounded edges, and SDL
+    // is never handed two triangles in a row that cover a rectangle.
+    int tw = 0, th = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float texSide = float(std::max(tw, th));
+    const int n = int(vertices_.size());
+    auto valid = [&](int i) {
+        return i + 2 < indexCount && indices[i] >= 0 && indices[i] < n && indices[i + 1] >= 0 && indices[i + 1] < n &&
+               indices[i + 2] >= 0 && indices[i + 2] < n;
+    };
+    split_.clear();
+    RectQuad q;
+    auto append = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        if (split_.size() >= 3) {
+            const size_t k = split_.size() - 3;
+            const SDL_Vertex* pair[6] = {&split_[k], &split_[k + 1], &split_[k + 2], &a, &b, &c};
+            if (shapeOf(pair, q) != Shape::Other) {
+                drawTriangles(texture, split_.data(), int(split_.size()), nullptr, 0);
+                split_.clear();
+            }
+        }
+        split_.insert(split_.end(), {a, b, c});
+    };
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        if (!valid(i)) continue;
+        const SDL_Vertex* t[6] = {&vertices_[size_t(indices[i])], &vertices_[size_t(indices[i + 1])],
+                                  &vertices_[size_t(indices[i + 2])]};
+        if (valid(i + 3)) {
+            for (int k = 0; k < 3; ++k) t[3 + k] = &vertices_[size_t(indices[i + 3 + k])];
+            if (shapeOf(t, q) == Shape::Upright) {
+                drawTriangles(texture, split_.data(), int(split_.size()), nullptr, 0);
+                split_.clear();
+                drawRect(texture, q);
+                i += 3;
+                continue;
+            }
+        }
+        if (!texture) {
+            append(*t[0], *t[1], *t[2]);
+            continue;
+        }
+        pieces_.clear();
+        split(pieces_, *t[0], *t[1], *t[2], texSide, 0);
+        for (size_t k = 0; k + 2 < pieces_.size(); k += 3) append(pieces_[k], pieces_[k + 1], pieces_[k + 2]);
+    }
+    drawTriangles(texture, split_.data(), int(split_.size()), nullptr, 0);
 }
 
 SDL_Rect Painter::bounds(const SDL_Vertex* v, size_t n) const {

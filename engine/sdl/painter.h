@@ -23,6 +23,8 @@
 
 namespace engine::sdl {
 
+struct RectQuad;  // an upright rectangle of the picture (painter.cpp)
+
 // The colour of a sprite that cannot be loaded.
 constexpr SDL_Color kPlaceholderColor{0xCF, 0xCA, 0xDB, 0xFF};
 
@@ -69,6 +71,9 @@ private:
     void drawText(size_t index);
     // Draws vertices_ as a rectangle copy when they make one, else as triangles.
     void submit(SDL_Texture* texture, const int* indices, int indexCount);
+    void submitSoftware(SDL_Texture* texture, const int* indices, int indexCount);
+    void drawRect(SDL_Texture* texture, const RectQuad& q);
+    void drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount);
     void beginMask(const DrawList& list, const DrawItem& item);
     void openRun(const DrawList& list, size_t first, Coverage c, int depth);
     void closeRun();
@@ -86,7 +91,8 @@ private:
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
-    std::vector<SDL_Vertex> split_;
+    std::vector<SDL_Vertex> split_;   // triangles waiting to be drawn (software renderer)
+    std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
     bool software_ = false;
     Run run_;
 };

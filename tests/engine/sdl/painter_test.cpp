@@ -48,6 +48,9 @@ const fs::path& spriteDir() {
             std::ofstream(d / "disc.svg")
                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <circle cx="50" cy="50" r="50" fill="#FFFFFF"/></svg>)";
+            std::ofstream(d / "plain.svg")
+                << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="600" viewBox="0 0 1000 600">
+<rect x="0" y="0" width="1000" height="600" fill="#FFFFFF"/></svg>)";
             std::ofstream(d / "broken.svg")
                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect x="0" y=")";
             return d;
@@ -169,6 +172,60 @@ TEST_F(Paint, SpritesShowTheirWorldTransform) {
     EXPECT_COLOR(185, 100, halfRed);
     EXPECT_COLOR(235, 100, kBackground);
     EXPECT_COLOR(165, 100, kBackground);
+}
+
+TEST_F(Paint, QuarterTurnsDrawTurned) {
+    // "half" (red left, blue right, 100 x 50) turned about z: a quarter turn stands it up,
+    // 50 x 100, with red below (turned left) or above (turned right). Just off a quarter turn
+    // is the reference that always drew right.
+    struct Case {
+        float degrees;
+        SDL_Color top, bottom;
+    };
+    const Case cases[] = {{90, kBlue, kRed}, {270, kRed, kBlue}, {-90, kRed, kBlue}, {89.9f, kBlue, kRed}};
+    Object& o = w.createObject("half");
+    o.add<SpriteRenderer>().setSprite("half");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        o.transform().setLocalEulerAngles({0, 0, c.degrees});
+        draw();
+        EXPECT_COLOR(200, 62, c.top);
+        EXPECT_COLOR(200, 138, c.bottom);
+        EXPECT_COLOR(160, 100, kBackground);  // an upright copy would reach out here
+        EXPECT_COLOR(240, 100, kBackground);
+    }
+}
+
+TEST_F(Paint, SlicedImagesHaveNoSeamsAtAnyScale) {
+    // A plain white sliced picture at sizes and places that put its slice edges between pixels;
+    // the large ones have middles big enough to need cutting into smaller triangles.
+    const glm::ivec2 screen{1200, 900};
+    rs.setScreenSize(screen.x, screen.y);
+    std::string error;
+    target = sdl::OffscreenTarget::create(screen, error);
+    ASSERT_TRUE(target) << error;
+    painter = std::make_unique<sdl::Painter>(target->renderer());
+    Image& img = image("Panel", overlay(), {0, 0}, {10, 10});
+    img.setSprite("plain");
+    img.setType(ImageType::Sliced);
+    for (glm::vec4 box : {glm::vec4(0.4f, 0.3f, 301.7f, 151.3f), glm::vec4(-3.55f, 2.45f, 333.3f, 177.7f),
+                          glm::vec4(0.5f, 0.5f, 1101.0f, 791.0f), glm::vec4(10.37f, -7.61f, 1063.3f, 811.9f)}) {
+        SCOPED_TRACE(testing::Message() << box.z << " x " << box.w);
+        UIRect& r = *img.object().get<UIRect>();
+        r.setAnchoredPosition({box.x, -box.y});
+        r.setSize({box.z, box.w});
+        rs.sprites().setBorder("plain", {box.z / 8, box.w / 9, box.z / 10, box.w / 7});
+        draw();
+        const glm::vec2 c = glm::vec2(screen) * 0.5f + glm::vec2(box.x, box.y), half = glm::vec2(box.z, box.w) * 0.5f;
+        const int x0 = int(std::ceil(c.x - half.x)) + 1, x1 = int(c.x + half.x) - 1;
+        const int y0 = int(std::ceil(c.y - half.y)) + 1, y1 = int(c.y + half.y) - 1;
+        int gaps = 0;
+        for (int y = y0; y <= y1; y += 3)
+            for (int x = x0; x <= x1; ++x) gaps += !near(at(x, y), kWhite, 4);
+        for (int x = x0; x <= x1; x += 3)
+            for (int y = y0; y <= y1; ++y) gaps += !near(at(x, y), kWhite, 4);
+        EXPECT_EQ(gaps, 0);
+    }
 }
 
 TEST_F(Paint, MissingAndBrokenSpritesLogOnceAndDrawAPlaceholder) {
