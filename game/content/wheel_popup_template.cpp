@@ -48,7 +48,6 @@ constexpr float kPortraitWheelScale = 1.6f;
 constexpr glm::vec2 kPortraitPanelCentre{0, -520};
 constexpr float kPortraitPanelScale = 1.5f;
 constexpr int kLampCount = 16;
-constexpr float kWedgeSkew = 0.05f;  // degrees
 
 // Drawing order above the popup canvas (order 100), back to front.
 enum Order : int {
@@ -202,9 +201,7 @@ Object& buildPopup(World& w) {
     const float wedgeWidth = std::tan(3.14159265f / float(n)) / std::tan(3.14159265f / 8.0f);
     for (int i = 0; i < n; ++i) {
         Object& wedge = child(w, "Wedge" + std::to_string(i), reel, {0, 0}, {wedgeWidth, 1.0f, 1.0f});
-        // A hair off the sector angle: SDL's software renderer mistakes a picture turned by
-        // exactly 90 or 270 degrees for a plain copy and draws half of it wrong.
-        wedge.transform().setLocalEulerAngles({0, 0, -360.0f / float(n) * float(i) + kWedgeSkew});
+        wedge.transform().setLocalEulerAngles({0, 0, -360.0f / float(n) * float(i)});
         sprite(wedge, wedgeSprite(wheelSectorColour(i)), kWedges);
     }
     for (int i = 0; i < n; ++i) {
