@@ -181,8 +181,8 @@ void ScriptPlayer::beforeFrame(World& world) {
         --waitFrames_;
         return;
     }
-    // Game time of the frame about to run.
-    const double now = world.time().time + world.time().deltaTime;
+    // Game time of the frame about to run (the clock a time scale does not hold).
+    const double now = world.time().time + world.time().unscaledDeltaTime;
     if (waitUntil_ >= 0.0) {
         if (now + 1e-6 < waitUntil_) return;
         waitUntil_ = -1.0;

@@ -73,20 +73,24 @@ TEST(Script, OnlyARegularFileOfBoundedSizeIsRead) {
 }
 
 TEST(Script, TapPressesThenReleasesNextFrameAndWaitsHoldTheScript) {
-    World w;
-    auto r = parseScript("wait 0.5\ntap 100 50\nquit\n", "s");
-    ASSERT_TRUE(r.ok());
-    ScriptPlayer p(r.actions);
-    int downFrame = -1, upFrame = -1;
-    for (int f = 1; f <= 60 && !p.quitRequested(); ++f) {
-        p.beforeFrame(w);
-        w.step(0.1f);
-        if (w.input().pointerDown()) downFrame = f;
-        if (w.input().pointerUp()) upFrame = f;
+    // Waits run on the game clock, which a time scale of 0 (a paused game) does not hold.
+    for (const float timeScale : {1.0f, 0.0f}) {
+        World w;
+        w.time().timeScale = timeScale;
+        auto r = parseScript("wait 0.5\ntap 100 50\nquit\n", "s");
+        ASSERT_TRUE(r.ok());
+        ScriptPlayer p(r.actions);
+        int downFrame = -1, upFrame = -1;
+        for (int f = 1; f <= 60 && !p.quitRequested(); ++f) {
+            p.beforeFrame(w);
+            w.step(0.1f);
+            if (w.input().pointerDown()) downFrame = f;
+            if (w.input().pointerUp()) upFrame = f;
+        }
+        EXPECT_EQ(downFrame, 5) << "time scale " << timeScale;  // the frame whose game time reaches 0.5
+        EXPECT_EQ(upFrame, 6) << "time scale " << timeScale;
+        EXPECT_TRUE(p.quitRequested());
     }
-    EXPECT_EQ(downFrame, 5);  // the frame whose game time reaches 0.5
-    EXPECT_EQ(upFrame, 6);
-    EXPECT_TRUE(p.quitRequested());
 }
 
 TEST(Options, FlagsAndErrors) {
