@@ -124,7 +124,7 @@ void build(World& w) {
     look::screenCanvas(w, hud, kHudOrder, &camera);
     Text& coins = hudPill(w, "Coins", hud, {0.0f, 1.0f}, {24, -24}, 220, "ui/coin", Color::white());
     Text& xp = hudPill(w, "Xp", hud, {0.0f, 1.0f}, {24, -100}, 190, "run/mike_pickup", Color::white());
-    Text& score = hudPill(w, "Score", hud, {1.0f, 1.0f}, {-24, -24}, 220, "ui/icon_star", look::kSunny);
+    Text& score = hudPill(w, "Score", hud, {1.0f, 1.0f}, {-24, -24}, 220, "ui/icon_stopwatch", Color::white());
     Object& bestPill = look::node(w, "BestScore", hud, {1.0f, 1.0f}, {-24, -100}, {260, 44}, {1.0f, 1.0f});
     engine::Image& bestBack = bestPill.add<engine::Image>();
     bestBack.setSprite("ui/hud_pill");
@@ -136,10 +136,12 @@ void build(World& w) {
     // "Tap to start": the object the course hides is the shadow, with the words and the hint on it.
     Text& tapShadow = look::label(w, gp::kTapToStart, hud, "Tap to start", look::kBold, 40, look::kInk.withAlpha(0.35f),
                                   {0.5f, 1.0f}, {0, -128}, {700, 60});
+    // On an ink backing: white over the bright sky reads at 2:1 at best.
+    look::pill(w, "Backing", tapShadow.object(), look::kInk, {0.5f, 0.5f}, {0, -20}, {680, 116});
     look::label(w, "Words", tapShadow.object(), "Tap to start", look::kBold, 40, Color::white(), {0.5f, 0.5f}, {0, 3},
                 {700, 60});
     look::label(w, "Hint", tapShadow.object(), "Tap again to flip between the top and the underside", look::kRegular,
-                28, Color::white(), {0.5f, 0.5f}, {0, -46}, {900, 40});
+                24, Color::white(), {0.5f, 0.5f}, {0, -44}, {640, 36});
 
     // The game-over panel: a dimmed screen that catches every touch, the panel, its two buttons.
     Object& over = look::stretched(w, gp::kGameOverPanel, hud);

@@ -1,6 +1,7 @@
 #include "game/content/look.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
@@ -180,7 +181,14 @@ Button& primaryButton(World& w, const std::string& name, Object& parent, const c
                              {300, 108}, {0.5f, 62.0f / 108.0f}, scale, face);
     const float textX = icon.empty() ? 0.0f : 24.0f;
     if (!icon.empty()) image(w, "Icon", *face, icon, {0.5f, 0.5f}, {-72, 0}, {45, 45}).setRaycastTarget(false);
-    shadowLabel(w, "Caption", *face, captionText, 44, kInk.withAlpha(0.35f), 3, {0.5f, 0.5f}, {textX, 2}, {220, 60});
+    Text& caption = shadowLabel(w, "Caption", *face, captionText, 44, kInk.withAlpha(0.35f), 3, {0.5f, 0.5f},
+                                {textX, 2}, {220, 60});
+    // White reads on grape only (5.2:1); the light faces (mint, pink, yellow) carry ink, 4.7:1 and more.
+    if (std::string_view(colour) != kGrapeButton) {
+        caption.setColor(kInk);
+        if (Object* shadow = face->findChild("CaptionShadow"))
+            shadow->get<Text>()->setColor(Color::white().withAlpha(0.4f));
+    }
     return b;
 }
 

@@ -34,8 +34,8 @@ void build(World& w) {
     look::screenCanvas(w, canvasObject, 0, &camera);
     look::cover(w, "Background", canvasObject, "run/background_0", {1280, 720});
     look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 0.5f}, {0, 40}, {640, 280}).setRaycastTarget(false);
-    look::shadowLabel(w, "Loading", canvasObject, "Loading", 34, look::kInk.withAlpha(0.35f), 3, {0.5f, 0.5f},
-                      {0, -150}, {400, 50});
+    // Ink on the light sky: white read at 1.3:1 there.
+    look::label(w, "Loading", canvasObject, "Loading", look::kBold, 34, look::kInk, {0.5f, 0.5f}, {0, -150}, {400, 50});
 
     // The fade group: a cover in ink over everything, the preloader drives its opacity.
     Object& fade = look::stretched(w, "Fade", canvasObject);
