@@ -121,18 +121,49 @@ struct Paint : ::testing::Test {
         g.setColor(color);
         return g;
     }
+    // Draws through OpenGL in a hidden offscreen window from here on; false where there is none.
+    bool useOpenGL(glm::ivec2 size) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        video_ = true;
+        window_ = SDL_CreateWindow("painter", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        gl_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        SDL_RendererInfo info;
+        if (!gl_ || SDL_GetRendererInfo(gl_, &info) != 0 || std::string(info.name) != "opengl") return false;
+        rs.setScreenSize(size.x, size.y);
+        painter = std::make_unique<sdl::Painter>(gl_);
+        return true;
+    }
+    ~Paint() override {
+        painter.reset();
+        if (gl_) SDL_DestroyRenderer(gl_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     void draw() {
         w.frame(1.0f / 60.0f);
         DrawList list;
         buildDrawList(w, list);
         painter->draw(list);
+        if (gl_) {
+            int width = 0, height = 0;
+            SDL_GetRendererOutputSize(gl_, &width, &height);
+            pixels_.assign(size_t(width) * size_t(height), 0);
+            pitch_ = width;
+            SDL_RenderReadPixels(gl_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), width * 4);
+        }
         if (const char* dir = std::getenv("VR_PAINTER_SHOTS"))  // to look at the pictures
             sdl::savePng(
-                target->renderer(),
+                painter->renderer(),
                 std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
         w.endFrame();
     }
     SDL_Color at(int x, int y) const {
+        if (gl_) {
+            const Uint32 px = pixels_[size_t(y) * size_t(pitch_) + size_t(x)];
+            return {Uint8(px >> 16), Uint8(px >> 8), Uint8(px), 255};
+        }
         SDL_Surface* s = target->surface();
         Uint32 px = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
         SDL_Color c;
@@ -142,6 +173,12 @@ struct Paint : ::testing::Test {
     static bool near(SDL_Color a, SDL_Color b, int tol = 12) {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* gl_ = nullptr;
+    bool video_ = false;
+    std::vector<Uint32> pixels_;
+    int pitch_ = 0;
     int brightPixels(int x0, int y0, int x1, int y1) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -185,14 +222,18 @@ TEST_F(Paint, QuarterTurnsDrawTurned) {
     const Case cases[] = {{90, kBlue, kRed}, {270, kRed, kBlue}, {-90, kRed, kBlue}, {89.9f, kBlue, kRed}};
     Object& o = w.createObject("half");
     o.add<SpriteRenderer>().setSprite("half");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.degrees);
-        o.transform().setLocalEulerAngles({0, 0, c.degrees});
-        draw();
-        EXPECT_COLOR(200, 62, c.top);
-        EXPECT_COLOR(200, 138, c.bottom);
-        EXPECT_COLOR(160, 100, kBackground);  // an upright copy would reach out here
-        EXPECT_COLOR(240, 100, kBackground);
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.degrees);
+            o.transform().setLocalEulerAngles({0, 0, c.degrees});
+            draw();
+            EXPECT_COLOR(200, 62, c.top);
+            EXPECT_COLOR(200, 138, c.bottom);
+            EXPECT_COLOR(160, 100, kBackground);  // an upright copy would reach out here
+            EXPECT_COLOR(240, 100, kBackground);
+        }
     }
 }
 
@@ -208,23 +249,28 @@ TEST_F(Paint, SlicedImagesHaveNoSeamsAtAnyScale) {
     Image& img = image("Panel", overlay(), {0, 0}, {10, 10});
     img.setSprite("plain");
     img.setType(ImageType::Sliced);
-    for (glm::vec4 box : {glm::vec4(0.4f, 0.3f, 301.7f, 151.3f), glm::vec4(-3.55f, 2.45f, 333.3f, 177.7f),
-                          glm::vec4(0.5f, 0.5f, 1101.0f, 791.0f), glm::vec4(10.37f, -7.61f, 1063.3f, 811.9f)}) {
-        SCOPED_TRACE(testing::Message() << box.z << " x " << box.w);
-        UIRect& r = *img.object().get<UIRect>();
-        r.setAnchoredPosition({box.x, -box.y});
-        r.setSize({box.z, box.w});
-        rs.sprites().setBorder("plain", {box.z / 8, box.w / 9, box.z / 10, box.w / 7});
-        draw();
-        const glm::vec2 c = glm::vec2(screen) * 0.5f + glm::vec2(box.x, box.y), half = glm::vec2(box.z, box.w) * 0.5f;
-        const int x0 = int(std::ceil(c.x - half.x)) + 1, x1 = int(c.x + half.x) - 1;
-        const int y0 = int(std::ceil(c.y - half.y)) + 1, y1 = int(c.y + half.y) - 1;
-        int gaps = 0;
-        for (int y = y0; y <= y1; y += 3)
-            for (int x = x0; x <= x1; ++x) gaps += !near(at(x, y), kWhite, 4);
-        for (int x = x0; x <= x1; x += 3)
-            for (int y = y0; y <= y1; ++y) gaps += !near(at(x, y), kWhite, 4);
-        EXPECT_EQ(gaps, 0);
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL(screen)) GTEST_SKIP() << "no OpenGL here";
+        for (glm::vec4 box : {glm::vec4(0.4f, 0.3f, 301.7f, 151.3f), glm::vec4(-3.55f, 2.45f, 333.3f, 177.7f),
+                              glm::vec4(0.5f, 0.5f, 1101.0f, 791.0f), glm::vec4(10.37f, -7.61f, 1063.3f, 811.9f)}) {
+            SCOPED_TRACE(testing::Message() << box.z << " x " << box.w);
+            UIRect& r = *img.object().get<UIRect>();
+            r.setAnchoredPosition({box.x, -box.y});
+            r.setSize({box.z, box.w});
+            rs.sprites().setBorder("plain", {box.z / 8, box.w / 9, box.z / 10, box.w / 7});
+            draw();
+            const glm::vec2 c = glm::vec2(screen) * 0.5f + glm::vec2(box.x, box.y),
+                            half = glm::vec2(box.z, box.w) * 0.5f;
+            const int x0 = int(std::ceil(c.x - half.x)) + 1, x1 = int(c.x + half.x) - 1;
+            const int y0 = int(std::ceil(c.y - half.y)) + 1, y1 = int(c.y + half.y) - 1;
+            int gaps = 0;
+            for (int y = y0; y <= y1; y += 3)
+                for (int x = x0; x <= x1; ++x) gaps += !near(at(x, y), kWhite, 4);
+            for (int x = x0; x <= x1; x += 3)
+                for (int y = y0; y <= y1; ++y) gaps += !near(at(x, y), kWhite, 4);
+            EXPECT_EQ(gaps, 0);
+        }
     }
 }
 
