@@ -132,8 +132,15 @@ class Page {
   }
   async waitFor(what, expression, seconds) {
     const until = Date.now() + seconds * 1000;
+    // Not there yet while the page is still loading: asked again.
+    const guarded = `(() => { try { return (${expression}); } catch (e) { return null; } })()`;
     for (;;) {
-      const v = await this.eval(expression);
+      let v = null;
+      try {
+        v = await this.eval(guarded);
+      } catch (e) {
+        if (!/Cannot find context|Execution context was destroyed|Inspected target navigated/.test(e.message)) throw e;
+      }
       if (v) return v;
       if (problems.length) fail(problems.join('\n'));
       if (Date.now() > until) fail(`waited ${seconds} s for ${what}`);
@@ -329,9 +336,13 @@ async function main() {
       return [await page.text('BestScore/Count'), await page.text('Coins/Count')];
     };
     const [bestScore, coins] = await counters();
+    // The save file itself, as the game wrote it (its purse, runners and settings).
+    const saveFile = `(() => { try { return Array.from(Module.FS.readFile('/data/DataInfo.dat')).join(','); } catch (e) { return ''; } })()`;
     if (!(Number((/\d+/.exec(bestScore) || ['0'])[0]) > 0))
       fail(`the home screen shows no best score after a run ("${bestScore}")`);
     await page.waitFor('the storage written', 'window.vantorStorage.available() && !window.vantorStorage.busy()', 30);
+    const saved = await page.eval(saveFile);
+    if (!saved) fail('the game wrote no save file in /data');
     const lastLines = page.lines.slice();
     await page.send('Page.reload', {});
     page.lines = [];
@@ -342,6 +353,7 @@ async function main() {
     if (page.lines.includes('Intro shown.')) fail('the intro came back after the reload: it was seen before');
     if (bestAfter !== bestScore || coinsAfter !== coins)
       fail(`best score ${bestScore} and coins ${coins} before the reload, ${bestAfter} and ${coinsAfter} after`);
+    if ((await page.eval(saveFile)) !== saved) fail('the save file read back after the reload is not the one written');
     await page.screenshot('landscape-home-after-reload.png');
 
     // The back button closes what is open in the game, and the page stays.
