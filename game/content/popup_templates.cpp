@@ -132,6 +132,12 @@ engine::UIRect& runnerPage(World& w, Object& pager, int runner) {
     status.state = &state;
 
     Button& button = look::primaryButton(w, "Button", page, look::kMint, "", "Select", {0.5f, 0.0f}, {0, 34}, 0.55f);
+    // Room for the longest caption, "Need 1,500 more".
+    for (const char* part : {"Face/Caption", "Face/CaptionShadow"})
+        if (Object* o = button.object().findChild(part)) {
+            o->get<engine::Text>()->setFontSize(32);
+            o->get<UIRect>()->setSize({290, 60});
+        }
     auto& select = button.object().add<SelectPlayerOnClick>();
     select.buttonID = runner;
     select.money = &coin;
@@ -172,11 +178,12 @@ Object& buildCharacterSelection(World& w) {
     previous.object().add<KeyButton>().keys = {engine::Key::Left};
     next.object().add<KeyButton>().keys = {engine::Key::Right};
     engine::Ref<engine::Pager> pagerRef(&pager);
+    // The arrows go round: past the last runner comes the first again.
     look::bind(previous, [pagerRef] {
-        if (engine::Pager* p = pagerRef.get()) p->previousPage();
+        if (engine::Pager* p = pagerRef.get()) p->currentPage() <= 1 ? p->goToPage(p->pageCount()) : p->previousPage();
     });
     look::bind(next, [pagerRef] {
-        if (engine::Pager* p = pagerRef.get()) p->nextPage();
+        if (engine::Pager* p = pagerRef.get()) p->currentPage() >= p->pageCount() ? p->goToPage(1) : p->nextPage();
     });
     pager.pageChanged().add([p = engine::Ref<CharacterSelectionPopup>(&popup)](int page) {
         if (CharacterSelectionPopup* s = p.get()) s->ShowCaseCharacter(page - 1);
@@ -185,6 +192,8 @@ Object& buildCharacterSelection(World& w) {
     // The previews: every runner small, the current page's marked with a dot.
     auto& marks = root.add<PreviewMarks>();
     marks.pager = &pager;
+    marks.chosenColor = look::rgb(0x4FD1A5);
+    marks.otherColor = look::kCreamShade;
     for (int i = 0; i < kRunnerCount; ++i) {
         const float x = 410.0f + (float(i) - 4.5f) * 66.0f;
         Object& preview =
@@ -199,6 +208,12 @@ Object& buildCharacterSelection(World& w) {
         Image& dot = look::image(w, "Dot", preview, "ui/dot_off", {0.5f, 0.0f}, {0, -12}, {14, 14});
         dot.setRaycastTarget(false);
         marks.dots.push_back(&dot);
+        // Locked runners carry a small lock; the chosen one's backing is in the selected card's mint.
+        Image& lock = look::disc(w, "Lock", preview, look::kInk, {1.0f, 1.0f}, {-6, -6}, 26);
+        lock.setRaycastTarget(false);
+        look::image(w, "Icon", lock.object(), "ui/icon_lock", {0.5f, 0.5f}, {0, 0}, {18, 18}).setRaycastTarget(false);
+        marks.chosen.push_back(&back);
+        marks.locks.push_back(&lock.object());
         pager.previews.push_back(&b);
     }
     return root;

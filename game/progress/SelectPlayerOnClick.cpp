@@ -9,9 +9,17 @@
 namespace {
 
 constexpr const char* kOwnedCaption = "Select";
+constexpr const char* kSelectedCaption = "Selected";
 constexpr const char* kAffordableCaption = "Unlock";
 
 bool isRunner(int index) { return index >= 0 && index < GameData::kPriceCount; }
+
+// As every price on the screens reads: 1500 -> "1,500".
+std::string grouped(int value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
+    return (value < 0 ? "-" : "") + digits;
+}
 
 }  // namespace
 
@@ -59,12 +67,23 @@ void SelectPlayerOnClick::CheckPlayerLockedUnlocked() {
     }
     const int price = record.GetPlayeraAvaterIndexPrice(buttonID);
     engine::Log::info("Player Avatar Price " + std::to_string(price));
-    if (record.CheckIsCharacterAlreadyUnlocked(buttonID))
+    shown_ = {record.Coins(), record.savedSelectedPlayer(), record.CheckIsCharacterAlreadyUnlocked(buttonID)};
+    if (record.CheckIsCharacterAlreadyUnlocked(buttonID) && record.savedSelectedPlayer() == buttonID)
+        showLook(false, kSelectedCaption, false);
+    else if (record.CheckIsCharacterAlreadyUnlocked(buttonID))
         showLook(false, kOwnedCaption, true);
     else if (record.Coins() < price)
-        showLook(true, std::to_string(price), false);
+        showLook(true, "Need " + grouped(price - record.Coins()) + " more", false);
     else
         showLook(true, kAffordableCaption, true);
+}
+
+void SelectPlayerOnClick::update() {
+    // The purse and the chosen runner change elsewhere too (another runner bought, a prize won).
+    const GameData* record = GameData::gameInfo ? &*GameData::gameInfo : nullptr;
+    if (!record || !isRunner(buttonID)) return;
+    const Shown now{record->Coins(), record->savedSelectedPlayer(), record->CheckIsCharacterAlreadyUnlocked(buttonID)};
+    if (now != shown_) CheckPlayerLockedUnlocked();
 }
 
 // An empty caption leaves the label as it is.

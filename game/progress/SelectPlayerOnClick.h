@@ -1,8 +1,8 @@
 #pragma once
-// The button of one runner in the character selection. It shows whether that runner is owned
-// ("Select"), affordable ("Unlock") or too dear (its price, not clickable; coin and lock shown while
-// locked), and a click asks the runner-unlock component to buy or choose it. The look is refreshed
-// before the first frame and after each of its own clicks only.
+// The button of one runner in the character selection. It shows whether that runner is the chosen
+// one ("Selected", nothing to press), owned ("Select"), affordable ("Unlock") or too dear ("Need 350
+// more", not clickable; coin and lock shown while locked), and a click asks the runner-unlock
+// component to buy or choose it. The look follows the purse and the chosen runner as they change.
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -24,12 +24,19 @@ public:
 
 protected:
     void start() override;
+    void update() override;
     void onDestroy() override;
 
 private:
     void CheckPlayerLockedUnlocked();
     void showLook(bool locked, const std::string& caption, bool clickable);
 
+    struct Shown {
+        int coins = -1, chosen = -1;
+        bool owned = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;  // what the look was made from
     engine::Ref<engine::Button> listenedTo_;
     engine::UIEvent<>::Id clickListener_ = 0;
 };

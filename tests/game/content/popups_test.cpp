@@ -133,8 +133,11 @@ TEST_F(PopupsTest, CharacterPagesStandForRunnersZeroToNineWithTheirLooks) {
     ASSERT_EQ(popup.pagedRect->pageCount(), content::kRunnerCount);
     ASSERT_EQ(popup.pagedRect->previews.size(), size_t(content::kRunnerCount));
     ASSERT_EQ(popup.showcaseCharacter.size(), size_t(content::kRunnerCount));
-    // A fresh record: runner 0 owned, 1 and 2 free, the others too dear.
-    const char* captions[] = {"Select", "Unlock", "Unlock", "500", "650", "800", "920", "1000", "1200", "1500"};
+    // A fresh record: runner 0 owned and chosen, 1 and 2 free, the others too dear (the coins missing,
+    // grouped as the card's price is).
+    const char* captions[] = {"Selected",        "Unlock",         "Unlock",        "Need 500 more",
+                              "Need 650 more",   "Need 800 more",  "Need 920 more", "Need 1,000 more",
+                              "Need 1,200 more", "Need 1,500 more"};
     for (int i = 0; i < content::kRunnerCount; ++i) {
         SelectPlayerOnClick& b = runnerButton(i);
         EXPECT_EQ(b.buttonID, i);
@@ -143,7 +146,7 @@ TEST_F(PopupsTest, CharacterPagesStandForRunnersZeroToNineWithTheirLooks) {
         EXPECT_EQ(b.selectedPlayerButtonText->text(), captions[i]) << i;
         // The caption's shadow copy says the same, not the template's "Select".
         EXPECT_EQ(b.button->object().findChild("Face/CaptionShadow")->get<engine::Text>()->text(), captions[i]) << i;
-        EXPECT_EQ(b.button->interactable(), i < 3) << i;
+        EXPECT_EQ(b.button->interactable(), i > 0 && i < 3) << i;
         EXPECT_EQ(b.lockIcon->activeSelf(), i != 0) << i;
         EXPECT_TRUE(popup.showcaseCharacter[size_t(i)]) << i;
     }
@@ -193,6 +196,17 @@ TEST_F(PopupsTest, PreviewsAndArrowsChangeThePageAndTheShowcase) {
     key(engine::Key::Enter);
     key(engine::Key::Space);
     EXPECT_EQ(w.activeScene().buildIndex, content::kHomeScene);
+
+    // The arrows go round at both ends.
+    tap("Preview1");
+    frames(8);
+    tap("Previous");
+    frames(8);
+    EXPECT_EQ(popup.pagedRect->currentPage(), content::kRunnerCount);
+    EXPECT_EQ(shownModel(), "Showcase_" + std::to_string(content::kRunnerCount - 1));
+    tap("Next");
+    frames(8);
+    EXPECT_EQ(popup.pagedRect->currentPage(), 1);
 }
 
 TEST_F(PopupsTest, BuyingARunnerWithEnoughCoinsChoosesItAndSavesIt) {
@@ -205,8 +219,9 @@ TEST_F(PopupsTest, BuyingARunnerWithEnoughCoinsChoosesItAndSavesIt) {
     EXPECT_EQ(GameData::gameInfo->Coins(), 0);
     EXPECT_EQ(GameData::gameInfo->savedSelectedPlayer(), 4);
     EXPECT_TRUE(GameData::gameInfo->CheckIsCharacterAlreadyUnlocked(4));
-    EXPECT_EQ(runnerButton(4).selectedPlayerButtonText->text(), "Select");
+    EXPECT_EQ(runnerButton(4).selectedPlayerButtonText->text(), "Selected");
     frames();
+    EXPECT_EQ(runnerButton(0).selectedPlayerButtonText->text(), "Select");
     EXPECT_EQ(w.find("Page5")->findChild("Card/State")->get<engine::Text>()->text(), "SELECTED");
     EXPECT_EQ(w.find("Page5")->findChild("Card")->get<engine::Image>()->sprite(), "ui/card_selected");
     EXPECT_EQ(w.find("Page1")->findChild("Card/State")->get<engine::Text>()->text(), "OWNED");

@@ -43,8 +43,9 @@ protected:
         }
     };
     static Look owned() { return {"Select", false, false, true}; }
+    static Look selected() { return {"Selected", false, false, false}; }
     static Look affordable() { return {"Unlock", true, true, true}; }
-    static Look tooDear(int price) { return {std::to_string(price), true, true, false}; }
+    static Look tooDear(const char* short_) { return {std::string("Need ") + short_ + " more", true, true, false}; }
 
     SelectButtonTest() {
         test_support::resetGameStatics();
@@ -98,8 +99,8 @@ protected:
 };
 
 TEST_F(SelectButtonTest, FreshInstallLooks) {
-    const Look expected[] = {owned(),      affordable(), affordable(),  tooDear(500),  tooDear(650),
-                             tooDear(800), tooDear(920), tooDear(1000), tooDear(1200), tooDear(1500)};
+    const Look expected[] = {selected(),     affordable(),   affordable(),     tooDear("500"),   tooDear("650"),
+                             tooDear("800"), tooDear("920"), tooDear("1,000"), tooDear("1,200"), tooDear("1,500")};
     for (int id = 0; id < 10; ++id) {
         SCOPED_TRACE(id);
         engine::Log::clearCaptured();
@@ -108,12 +109,12 @@ TEST_F(SelectButtonTest, FreshInstallLooks) {
     }
 }
 
-TEST_F(SelectButtonTest, AnExactPurseBuysAndTheButtonTurnsToSelect) {
+TEST_F(SelectButtonTest, AnExactPurseBuysAndTheButtonTurnsToSelected) {
     current().Coins(500);
     SelectPlayerOnClick& b = makeButton(3);
     EXPECT_EQ(lookOf(b), affordable());
     b.button->click();
-    EXPECT_EQ(lookOf(b), owned());
+    EXPECT_EQ(lookOf(b), selected()) << "the runner just bought is the chosen one";
     EXPECT_EQ(current().Coins(), 0);
     EXPECT_EQ(current().savedSelectedPlayer(), 3);
     EXPECT_TRUE(current().CheckIsCharacterAlreadyUnlocked(3));
@@ -122,20 +123,24 @@ TEST_F(SelectButtonTest, AnExactPurseBuysAndTheButtonTurnsToSelect) {
     EXPECT_EQ(saved[198], 3);
     EXPECT_EQ(saved[226 + 3], 1);
 
-    // Select on an owned runner: chosen again, purse kept, saved.
+    // Select on an owned runner: chosen again, purse kept, saved; the other owned one reads Select.
     current().Coins(42);
     SelectPlayerOnClick& zero = makeButton(0);
+    EXPECT_EQ(lookOf(zero), owned());
     zero.button->click();
+    EXPECT_EQ(lookOf(zero), selected());
+    w.step(0.1f);
+    EXPECT_EQ(lookOf(b), owned());
     EXPECT_EQ(current().savedSelectedPlayer(), 0);
     EXPECT_EQ(current().Coins(), 42);
     EXPECT_EQ(readFile(file)[198], 0);
     EXPECT_EQ(readFile(file)[202], 42);
 }
 
-TEST_F(SelectButtonTest, OneCoinShortShowsThePriceAndCannotBeClicked) {
+TEST_F(SelectButtonTest, OneCoinShortSaysWhatIsMissingAndCannotBeClicked) {
     current().Coins(499);
     SelectPlayerOnClick& b = makeButton(3);
-    EXPECT_EQ(lookOf(b), tooDear(500));
+    EXPECT_EQ(lookOf(b), tooDear("1"));
     const Bytes before = readFile(file);
     b.button->click();
     EXPECT_EQ(current().Coins(), 499);
@@ -143,18 +148,18 @@ TEST_F(SelectButtonTest, OneCoinShortShowsThePriceAndCannotBeClicked) {
     EXPECT_EQ(readFile(file), before);
 }
 
-TEST_F(SelectButtonTest, OtherButtonsKeepTheirLookUntilClicked) {
+TEST_F(SelectButtonTest, OtherButtonsFollowThePurseAndTheChoice) {
     current().Coins(700);
     SelectPlayerOnClick& three = makeButton(3);
     SelectPlayerOnClick& four = makeButton(4);
     EXPECT_EQ(lookOf(four), affordable());
     three.button->click();
     EXPECT_EQ(current().Coins(), 200);
-    EXPECT_EQ(lookOf(four), affordable()) << "not refreshed by another button's purchase";
-    four.button->click();
-    EXPECT_EQ(lookOf(four), tooDear(650));
-    EXPECT_EQ(current().Coins(), 200);
-    EXPECT_EQ(current().savedSelectedPlayer(), 3);
+    w.step(0.1f);
+    EXPECT_EQ(lookOf(four), tooDear("450")) << "refreshed after another button's purchase";
+    current().Coins(2000);  // a prize won elsewhere
+    w.step(0.1f);
+    EXPECT_EQ(lookOf(four), affordable());
 }
 
 TEST_F(SelectButtonTest, ANegativePurseIsClearedInMemoryByARefresh) {
