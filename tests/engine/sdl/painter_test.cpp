@@ -121,8 +121,13 @@ struct Paint : ::testing::Test {
         g.setColor(color);
         return g;
     }
-    // Draws through OpenGL in a hidden offscreen window from here on; false where there is none.
+    // Draws through OpenGL in a hidden offscreen window from here on; false where there is none,
+    // and in sanitizer builds (the GL driver keeps allocations the leak checker would report).
     bool useOpenGL(glm::ivec2 size) {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)size;
+        return false;
+#else
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         video_ = true;
@@ -134,12 +139,15 @@ struct Paint : ::testing::Test {
         rs.setScreenSize(size.x, size.y);
         painter = std::make_unique<sdl::Painter>(gl_);
         return true;
+#endif
     }
     ~Paint() override {
         painter.reset();
         if (gl_) SDL_DestroyRenderer(gl_);
         if (window_) SDL_DestroyWindow(window_);
         if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     }
     void draw() {
         w.frame(1.0f / 60.0f);
