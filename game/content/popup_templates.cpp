@@ -16,9 +16,11 @@
 #include "game/frontend/CharacterSelectionPopup.h"
 #include "game/frontend/PopupType.h"
 #include "game/frontend/PreviewMarks.h"
+#include "game/frontend/PurchaseCelebration.h"
 #include "game/frontend/RunnerCardStatus.h"
 #include "game/frontend/SettingPopup.h"
 #include "game/frontend/SoundManager.h"
+#include "game/kit/CoinProcAnim.h"
 #include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
 #include "game/stage/KeyButton.h"
@@ -33,6 +35,10 @@ using engine::Text;
 using engine::TextAnchor;
 using engine::UIRect;
 using engine::World;
+
+namespace {
+constexpr const char* kBurstCoinTemplate = "Popups/CoinBurst/Coin";
+}  // namespace
 
 namespace {
 
@@ -216,6 +222,19 @@ Object& buildCharacterSelection(World& w) {
         marks.locks.push_back(&lock.object());
         pager.previews.push_back(&b);
     }
+
+    // A runner bought: coins burst from the card.
+    Object& burstAt = look::node(w, "CoinBurst", root, {0.5f, 0.5f}, look::frame(556, 300), {0, 0});
+    auto& burst = burstAt.add<Zemko::CoinProcAnim>();
+    burst.coinPrefab = {w.findTemplate(kBurstCoinTemplate)};
+    burst.coinsCount = 14;
+    burst.radius = 24.0f;
+    burst.gravity = 2400.0f;
+    burst.V01 = {-380.0f, 700.0f, 0.0f};
+    burst.V02 = {380.0f, 1100.0f, 0.0f};
+    burst.lifeTime = 0.9f;
+    burst.maxDelay = 0.2f;
+    root.add<PurchaseCelebration>().burst = &burst;
     return root;
 }
 
@@ -264,6 +283,14 @@ const char* runnerName(int runner) { return runner >= 0 && runner < kRunnerCount
 
 void installPopups(World& world) {
     look::setSpriteBorders(world);
+    world.registerTemplate(kBurstCoinTemplate, [](World& w) -> Object& {
+        Object& coin = w.createObject("BurstCoin");
+        coin.add<UIRect>().setSize({44, 44});
+        Image& picture = coin.add<Image>();
+        picture.setSprite("ui/coin");
+        picture.setRaycastTarget(false);
+        return coin;
+    });
     auto idle = idleController();
     for (int i = 0; i < kRunnerCount; ++i)
         world.registerTemplate(showcaseTemplatePath(i),

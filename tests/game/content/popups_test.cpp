@@ -214,7 +214,10 @@ TEST_F(PopupsTest, BuyingARunnerWithEnoughCoinsChoosesItAndSavesIt) {
     open(PopupType::PLAYER_SELECTION);
     tap("Preview5");
     frames(8);
+    engine::LogCapture celebration;
     tap("Page5/Button");
+    EXPECT_TRUE(celebration.has("Runner 4 bought.")) << "celebrated";
+    EXPECT_TRUE(w.find("BurstCoin")) << "with a burst of coins";
     ASSERT_TRUE(GameData::gameInfo);
     EXPECT_EQ(GameData::gameInfo->Coins(), 0);
     EXPECT_EQ(GameData::gameInfo->savedSelectedPlayer(), 4);
