@@ -7,15 +7,16 @@
 
 namespace engine {
 
-std::optional<glm::vec2> locateOnScreen(World& world, const std::string& name) {
-    Object* o = nullptr;
+Object* findShown(World& world, const std::string& name) {
     const size_t slash = name.find('/');
-    if (slash == std::string::npos) {
-        o = world.find(name);
-    } else if (Object* root = world.find(std::string_view(name).substr(0, slash))) {
-        o = root->findChild(std::string_view(name).substr(slash + 1));
-        if (o && !o->activeInHierarchy()) o = nullptr;
-    }
+    if (slash == std::string::npos) return world.find(name);
+    Object* root = world.find(std::string_view(name).substr(0, slash));
+    Object* o = root ? root->findChild(std::string_view(name).substr(slash + 1)) : nullptr;
+    return o && o->activeInHierarchy() ? o : nullptr;
+}
+
+std::optional<glm::vec2> locateOnScreen(World& world, const std::string& name) {
+    Object* o = findShown(world, name);
     if (!o) return std::nullopt;
     if (UISystem* ui = world.system<UISystem>()) {
         ui->layout();

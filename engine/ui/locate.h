@@ -1,12 +1,17 @@
 #pragma once
-// Where a named object sits on the screen, for "tap NAME" in headless scripts.
+// Named objects on the screen, for "tap NAME" in scripts: which one, and where it sits.
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
 
 namespace engine {
 
+class Object;
 class World;
+
+// The first shown object with that name, or the shown child at a path under the first shown object
+// named by its first part ("Popup/Close"); null when none is.
+Object* findShown(World& world, const std::string& name);
 
 // The screen-pixel centre of the first shown object with that name ("Popup/Close" names a child by
 // path): a UI object's rectangle centre through its canvas, any other object's position through the
