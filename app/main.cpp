@@ -1,5 +1,5 @@
 // vantor-run: the game's program. Parses the flags, sets up the engine's services, installs the
-// game's scenes and runs the frame loop in a window or headless.
+// game's scenes and runs the frames in a window, in a browser's page or headless.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
