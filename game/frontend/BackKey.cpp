@@ -7,6 +7,7 @@
 #include "game/frontend/CharacterSelectionPopup.h"
 #include "game/frontend/FooterHandler.h"
 #include "game/frontend/ManuContoller.h"
+#include "game/frontend/PopupClosing.h"
 #include "game/frontend/SettingPopup.h"
 
 namespace {
@@ -15,7 +16,8 @@ constexpr int kGamePlayScene = 2;
 // The top-most screen that answers the back key, and what it does; false when none did.
 bool back(engine::World& world) {
     if (ApplicationPopupManager* manager = ApplicationPopupManager::instance.get()) {
-        if (engine::Object* popup = manager->currentPopupPrefab.get(); popup && popup->activeInHierarchy()) {
+        if (engine::Object* popup = manager->currentPopupPrefab.get();
+            popup && popup->activeInHierarchy() && !PopupClosing::IsClosing(*popup)) {
             if (auto* settings = popup->get<SettingPopup>()) {
                 settings->OnClickClose();
                 return true;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/PopupClosing.h"
 
 namespace {
 const glm::vec3 kShowcasePosition{-0.5f, -33.3f, 0.0f};
@@ -67,5 +68,5 @@ engine::Routine CharacterSelectionPopup::UIAnimation() {
 void CharacterSelectionPopup::OnClickClose() {
     if (ApplicationPopupManager* m = ApplicationPopupManager::instance.get())
         if (engine::Object* overlay = m->img_Overlay.get()) overlay->setActive(false);
-    object().destroy();
+    PopupClosing::Close(object());  // shrinks away, then is destroyed
 }

@@ -7,6 +7,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/frontend/ApplicationPopupManager.h"
 #include "game/frontend/GameSettings.h"
+#include "game/frontend/PopupClosing.h"
 #include "game/frontend/SoundManager.h"
 #include "game/frontend/links.h"
 #include "game/services/LeaderbordController.h"
@@ -132,5 +133,5 @@ engine::Routine SettingPopup::UIAnimation() {
 void SettingPopup::OnClickClose() {
     if (ApplicationPopupManager* m = ApplicationPopupManager::instance.get())
         if (engine::Object* overlay = m->img_Overlay.get()) overlay->setActive(false);
-    object().destroy();
+    PopupClosing::Close(object());  // shrinks away, then is destroyed
 }

@@ -222,7 +222,7 @@ TEST_F(HomeSceneTest, EachControlDoesWhatItShows) {
     EXPECT_TRUE(popups.img_Overlay->activeSelf());
     tap("Settings_Popup/Close");
     EXPECT_FALSE(popups.img_Overlay->activeSelf());
-    frames();
+    frames(4);  // the popup shrinks away, then goes
     EXPECT_FALSE(popups.currentPopupPrefab);
 
     tap("Characters");

@@ -120,7 +120,7 @@ TEST_F(PopupsTest, SettingsButtonsOpenTheirPagesAndTheLeaderboardAndCloseHidesTh
     EXPECT_EQ(games->leaderboardsShown, std::vector<std::string>{"CgkIaaaaaaaaEAIQAw"});
 
     tap("Settings_Popup/Close");
-    frames();
+    frames(4);  // the popup shrinks away, then goes
     EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
     EXPECT_FALSE(w.find("Settings_Popup"));
     EXPECT_TRUE(open(PopupType::SETTING).get<SettingPopup>());  // a fresh copy
@@ -242,7 +242,7 @@ TEST_F(PopupsTest, BuyingARunnerWithEnoughCoinsChoosesItAndSavesIt) {
     EXPECT_EQ(GameData::gameInfo->savedSelectedPlayer(), 4);
 
     tap("CharacterSelection_Popup/Close");
-    frames();
+    frames(4);  // the popup shrinks away, then goes
     EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
     EXPECT_FALSE(w.find("CharacterSelection_Popup"));
     EXPECT_FALSE(w.find("Showcase_9"));

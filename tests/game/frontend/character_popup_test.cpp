@@ -134,7 +134,9 @@ TEST_F(CharacterPopupTest, CloseHidesTheOverlayAndRemovesThePopupWithItsModel) {
     EXPECT_TRUE(manager->img_Overlay->activeSelf());
     p.btnClose->click();
     EXPECT_FALSE(manager->img_Overlay->activeSelf());
-    frames();
+    EXPECT_TRUE(popup) << "shrinking away";
+    EXPECT_LT(popup->transform().localScale().x, 1.0f + 1e-4f);
+    frames(4);  // the popup shrinks away, then goes
     EXPECT_FALSE(popup);
     EXPECT_FALSE(model);
     EXPECT_FALSE(manager->currentPopupPrefab);  // a destroyed popup reads as none

@@ -50,7 +50,7 @@ TEST_F(PopupManagerTest, TwoCallsMakeTwoCopiesAndClosingEitherHidesTheOverlay) {
 
     first->get<SettingPopup>()->OnClickClose();
     EXPECT_FALSE(overlayShown(m));
-    frames();
+    frames(4);  // the popup shrinks away, then goes
     EXPECT_FALSE(first);
     EXPECT_TRUE(second);
     EXPECT_EQ(m.currentPopupPrefab.get(), second.get());  // the manager never clears it on close

@@ -151,7 +151,9 @@ TEST_F(SettingsPopupTest, ItGrowsToFullSizeAndClosingHidesTheOverlayAndRemovesIt
     EXPECT_FLOAT_EQ(p.transform().localScale().x, 1.0f);
     p.OnClickClose();
     EXPECT_FALSE(manager->img_Overlay->activeSelf());
-    frames();
+    frames(2);
+    EXPECT_LT(p.transform().localScale().x, 1.0f) << "it shrinks as it grew";
+    frames(2);
     EXPECT_FALSE(popupObject);
 }
 
