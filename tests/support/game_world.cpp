@@ -72,10 +72,8 @@ bool GameWorld::tapOn(const std::string& name) {
 
 int GameWorld::savedCoins() {
     const std::optional<GameData> memory = GameData::gameInfo;
-    GameData::gameInfo->Coins(-1);  // stays when the file cannot be read
     DataEncriptionDecription reader;
-    reader.DataDecription();
-    const int coins = GameData::gameInfo->Coins();
+    const int coins = reader.DataDecription() ? GameData::gameInfo->Coins() : -1;
     GameData::gameInfo = memory;
     return coins;
 }

@@ -51,7 +51,8 @@ public:
     void tapAt(glm::vec2 p);
     // The same on the centre of the named object; false when it is not on screen.
     bool tapOn(const std::string& name);
-    // What the save file holds now, read by a saver of its own (the record in memory is kept).
+    // What the save file holds now, read by a saver of its own (the record in memory is kept); -1
+    // when it cannot be read.
     int savedCoins();
 
     TempFolder folder;
