@@ -67,6 +67,13 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
         ScriptAction a{};
         a.line = lineNo;
         const std::string& cmd = w[0];
+        // The line after the action's name, spaces around it trimmed (names and log text).
+        auto rest = [&] {
+            std::string t = line.substr(line.find(cmd) + cmd.size());
+            t.erase(0, t.find_first_not_of(" \t"));
+            t.erase(t.find_last_not_of(" \t\r") + 1);
+            return t;
+        };
         auto point = [&](size_t at) {
             double x, y;
             if (w.size() != at + 2 || !toDouble(w[at], x) || !toDouble(w[at + 1], y)) return false;
@@ -96,9 +103,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
                 a.kind = ScriptAction::Kind::Tap;
             } else if (w.size() >= 2) {
                 a.kind = ScriptAction::Kind::TapNamed;
-                a.text = line.substr(line.find(cmd) + cmd.size());
-                a.text.erase(0, a.text.find_first_not_of(" \t"));
-                a.text.erase(a.text.find_last_not_of(" \t\r") + 1);
+                a.text = rest();
             } else {
                 return fail(cmd + " takes X Y or a name");
             }
@@ -137,9 +142,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& file) 
             a.text = w[1];
         } else if (cmd == "log") {
             a.kind = ScriptAction::Kind::Log;
-            a.text = line.substr(line.find("log") + 3);
-            a.text.erase(0, a.text.find_first_not_of(" \t"));
-            a.text.erase(a.text.find_last_not_of(" \t\r") + 1);
+            a.text = rest();
         } else if (cmd == "background" || cmd == "foreground") {
             if (w.size() != 1) return fail(cmd + " takes nothing");
             a.kind = ScriptAction::Kind::AppPause;
