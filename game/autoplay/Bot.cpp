@@ -15,6 +15,7 @@
 #include "game/run/GameController.h"
 #include "game/run/Obstical.h"
 #include "game/run/Pipe.h"
+#include "game/run/RunPause.h"
 
 namespace autoplay {
 namespace {
@@ -88,6 +89,11 @@ void Bot::playRun(engine::World& world) {
     GameController* gc = GameController::instance.get();
     Obstical* course = Obstical::instance.get();
     if (!gc || !course) return;
+    // Paused (the window lost the focus): resume, then wait out the count.
+    if (RunPause::Holding()) {
+        pressButton(world, content::gameplay::kResumeButton);
+        return;
+    }
 
     if (Collectoranddestroyer::isGameOver) {
         if (!deathCounted_) {

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "game/autoplay/Bot.h"
 #include "game/run/Obstcialsmove.h"
+#include "game/run/RunPause.h"
 #include "tests/support/program_world.h"
 #include "tests/support/temp_folder.h"
 
@@ -70,6 +71,22 @@ TEST_P(AutoplayStepTest, PlaysTwoMinutesFromTheStartOfTheProgramWithoutDyingThro
     }
 }
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, AutoplayStepTest, ::testing::Values(60, 30, 144));
+
+TEST_F(AutoplayTest, APauseFromTheBackgroundIsResumedAndTheRunGoesOn) {
+    const float dt = 1.0f / 60.0f;
+    w.loadScene(content::kPreloaderScene);
+    autoplay::Bot bot;
+    play(14.0f, dt, bot);
+    ASSERT_TRUE(Obstical::instance && Obstical::tabToStart);
+    const float before = Obstical::instance->timer;
+    w.applicationPaused(true);
+    w.applicationPaused(false);
+    play(10.0f, dt, bot);
+    EXPECT_EQ(bot.stats().runs, 1);
+    EXPECT_EQ(bot.stats().deaths, 0);
+    EXPECT_FALSE(RunPause::Holding());
+    EXPECT_GT(Obstical::instance->timer, before + 5.0f) << "resumed after the count";
+}
 
 TEST_F(AutoplayTest, TheSameRunGivesTheSameTaps) {
     std::vector<std::string> logs[2];
