@@ -1,5 +1,6 @@
 // The page around the game: checks what the browser has, shows the download, keeps the player's data
-// in IndexedDB, maps the back button to the game's Escape, and letterboxes a phone held upright.
+// in IndexedDB and maps the back button to the game's Escape. The canvas fills the window in either
+// orientation: the game frames every shape itself (the runner and the track ahead stay in view).
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
@@ -23,11 +24,6 @@
   }
   let storage = false;
   try { storage = typeof indexedDB === 'object' && indexedDB !== null; } catch (e) { storage = false; }
-
-  // The game frames a landscape view; held upright, it keeps that frame across the width.
-  const fitShape = () => document.body.classList.toggle('letterbox', window.innerHeight > window.innerWidth);
-  window.addEventListener('resize', fitShape);
-  fitShape();
 
   // No scrolling, zooming or long-press menus anywhere on the page.
   const block = (e) => { if (e.cancelable) e.preventDefault(); };

@@ -97,6 +97,55 @@ inline from_chars_result from_chars(const char* f, const char* l, double& v, cha
 inline to_chars_result to_chars(char* f, char* l, float v) { return vr_compat::toChars(f, l, v); }
 inline to_chars_result to_chars(char* f, char* l, double v) { return vr_compat::toChars(f, l, v); }
 
+namespace vr_compat {
+inline to_chars_result copyOut(char* first, char* last, const char* text, int n) {
+    if (n < 0 || n > last - first) return {last, errc::value_too_large};
+    for (int i = 0; i < n; ++i) first[i] = text[i];
+    return {first + n, errc{}};
+}
+inline const char* formatLetter(chars_format fmt) {
+    return fmt == chars_format::fixed ? "f" : fmt == chars_format::scientific ? "e" : fmt == chars_format::hex ? "a" : "g";
+}
+// With a precision: printf's own conversions (hexadecimal without its "0x", as to_chars writes it).
+inline to_chars_result toChars(char* first, char* last, long double v, chars_format fmt, int precision) {
+    char spec[8], buf[400];
+    std::snprintf(spec, sizeof spec, "%%.*L%s", formatLetter(fmt));
+    int n = std::snprintf(buf, sizeof buf, spec, precision, v);
+    const char* text = buf;
+    if (fmt == chars_format::hex && n > 2) {
+        char* x = std::strstr(buf, "0x");
+        if (x) {
+            std::memmove(x, x + 2, std::strlen(x + 2) + 1);
+            n -= 2;
+        }
+    }
+    return copyOut(first, last, text, n);
+}
+// Without one: the fewest digits in that form that read back as the same value.
+template <class T>
+to_chars_result toChars(char* first, char* last, T value, chars_format fmt) {
+    if (fmt == chars_format::general || !std::isfinite(value)) return toChars(first, last, value);
+    char buf[400];
+    int n = 0;
+    for (int precision = 0; precision < 400 - 64; ++precision) {
+        n = std::snprintf(buf, sizeof buf, fmt == chars_format::fixed ? "%.*Lf" : "%.*Le", precision,
+                          static_cast<long double>(value));
+        if (n < 0 || static_cast<T>(std::strtold(buf, nullptr)) == value) break;
+    }
+    if (fmt == chars_format::hex) return toChars(first, last, static_cast<long double>(value), fmt, 13);
+    return copyOut(first, last, buf, n);
+}
+}  // namespace vr_compat
+
+inline to_chars_result to_chars(char* f, char* l, float v, chars_format fmt) { return vr_compat::toChars(f, l, v, fmt); }
+inline to_chars_result to_chars(char* f, char* l, double v, chars_format fmt) { return vr_compat::toChars(f, l, v, fmt); }
+inline to_chars_result to_chars(char* f, char* l, float v, chars_format fmt, int precision) {
+    return vr_compat::toChars(f, l, v, fmt, precision);
+}
+inline to_chars_result to_chars(char* f, char* l, double v, chars_format fmt, int precision) {
+    return vr_compat::toChars(f, l, v, fmt, precision);
+}
+
 // The file clock counts in a 128-bit integer here; to_string had no exact match for it.
 inline string to_string(__int128 v) {
     if (v >= numeric_limits<long long>::min() && v <= numeric_limits<long long>::max())
