@@ -104,7 +104,10 @@ inline to_chars_result copyOut(char* first, char* last, const char* text, int n)
     return {first + n, errc{}};
 }
 inline const char* formatLetter(chars_format fmt) {
-    return fmt == chars_format::fixed ? "f" : fmt == chars_format::scientific ? "e" : fmt == chars_format::hex ? "a" : "g";
+    return fmt == chars_format::fixed        ? "f"
+           : fmt == chars_format::scientific ? "e"
+           : fmt == chars_format::hex        ? "a"
+                                             : "g";
 }
 // With a precision: printf's own conversions (hexadecimal without its "0x", as to_chars writes it).
 inline to_chars_result toChars(char* first, char* last, long double v, chars_format fmt, int precision) {
@@ -137,8 +140,12 @@ to_chars_result toChars(char* first, char* last, T value, chars_format fmt) {
 }
 }  // namespace vr_compat
 
-inline to_chars_result to_chars(char* f, char* l, float v, chars_format fmt) { return vr_compat::toChars(f, l, v, fmt); }
-inline to_chars_result to_chars(char* f, char* l, double v, chars_format fmt) { return vr_compat::toChars(f, l, v, fmt); }
+inline to_chars_result to_chars(char* f, char* l, float v, chars_format fmt) {
+    return vr_compat::toChars(f, l, v, fmt);
+}
+inline to_chars_result to_chars(char* f, char* l, double v, chars_format fmt) {
+    return vr_compat::toChars(f, l, v, fmt);
+}
 inline to_chars_result to_chars(char* f, char* l, float v, chars_format fmt, int precision) {
     return vr_compat::toChars(f, l, v, fmt, precision);
 }
