@@ -252,6 +252,7 @@ void build(World& w) {
     controller.transitionSpeed = kRevealSpeed;
     GameOverStory& story = w.createObject("GameOverStory").add<GameOverStory>();
     story.controller = &controller;
+    story.board = &board;
     story.panel = &over;
     story.coinsText = &runCoins;
     story.newBest = &badge;

@@ -7,10 +7,8 @@
 #include "game/run/RunSounds.h"
 
 void GameOverStory::start() {
-    if (const GameController* gc = controller.get()) {
-        startCoins_ = gc->coinCount;
-        startBest_ = gc->highScoreCount;
-    }
+    if (const GameController* gc = controller.get()) startCoins_ = gc->coinCount;
+    if (const Score* s = board.get()) startBest_ = s->highScoreCount;
     if (engine::Object* b = newBest.get()) b->setActive(false);
 }
 
@@ -28,10 +26,10 @@ void GameOverStory::tell() {
     told_ = true;
     if (engine::Text* t = coinsText.get())
         t->setText("+" + std::to_string(CoinsThisRun()) + (CoinsThisRun() == 1 ? " coin" : " coins") + " this run");
-    const GameController* gc = controller.get();
+    const Score* s = board.get();
     engine::Object* badge = newBest.get();
-    if (!gc || !badge || gc->scoreCount <= startBest_) return;
-    engine::Log::info("New best score: " + std::to_string(gc->scoreCount) + ".");
+    if (!s || !badge || s->scoreCount <= startBest_) return;
+    engine::Log::info("New best score: " + std::to_string(s->scoreCount) + ".");
     badge->setActive(true);
     badge->transform().setLocalScale(glm::vec3(0.1f, 0.1f, 1.0f));
     engine::TransformTweens::of(world()).scaleTo(badge->transform(), glm::vec3(1.0f), 0.45f, engine::Ease::OutBack);

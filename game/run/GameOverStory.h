@@ -9,14 +9,16 @@
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "game/run/GameController.h"
+#include "game/run/Score.h"
 
 class GameOverStory : public engine::Behaviour {
 public:
     // Scene settings. Made after the run controller, so it starts after it.
-    engine::Ref<GameController> controller;
-    engine::Ref<engine::Object> panel;    // shown at the game over
-    engine::Ref<engine::Text> coinsText;  // "+N coins this run"
-    engine::Ref<engine::Object> newBest;  // the badge, hidden until it is earned
+    engine::Ref<GameController> controller;  // its purse: the coins of the run
+    engine::Ref<Score> board;                // its score and best: the numbers the panel shows
+    engine::Ref<engine::Object> panel;       // shown at the game over
+    engine::Ref<engine::Text> coinsText;     // "+N coins this run"
+    engine::Ref<engine::Object> newBest;     // the badge, hidden until it is earned
 
     int CoinsThisRun() const;
 

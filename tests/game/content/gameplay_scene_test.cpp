@@ -433,7 +433,7 @@ TEST_F(GameplaySceneTest, TheGameOverPanelTellsTheCoinsOfTheRunAndANewBest) {
     frames();
     const std::string panel = std::string(gp::kGameOverPanel) + "/Panel/";
     EXPECT_EQ(text(panel + gp::kRunCoins), "+" + std::to_string(gc.coinCount - purse) + " coins this run");
-    EXPECT_GT(gc.scoreCount, 3);
+    EXPECT_GT(Score::instance->scoreCount, 3);
     EXPECT_TRUE(at(gp::kNewBestBadge)) << "the best of 3 was beaten";
 
     // Not beaten: no badge.
