@@ -343,6 +343,8 @@ async function main() {
     await page.waitFor('the storage written', 'window.vantorStorage.available() && !window.vantorStorage.busy()', 30);
     const saved = await page.eval(saveFile);
     if (!saved) fail('the game wrote no save file in /data');
+    // Written back already by the saves themselves, before the page is left.
+    if (!((await page.eval('window.vantorStorage.syncs()')) > 0)) fail('no save reached the browser\'s storage');
     const lastLines = page.lines.slice();
     await page.send('Page.reload', {});
     page.lines = [];
