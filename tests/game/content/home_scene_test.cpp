@@ -257,6 +257,14 @@ TEST_F(HomeSceneTest, EachControlDoesWhatItShows) {
     EXPECT_TRUE(w.find("InstructionPanel"));
     tap("Back");
     EXPECT_FALSE(w.find("InstructionPanel"));
+    // The back key closes it too, and nothing else.
+    tap("Instructions");
+    w.input().keyPress(engine::Key::Escape);
+    frames();
+    w.input().keyRelease(engine::Key::Escape);
+    frames();
+    EXPECT_FALSE(w.find("InstructionPanel"));
+    EXPECT_EQ(w.activeScene().buildIndex, content::kHomeScene);
 
     EXPECT_EQ(ManuContoller::intertialAdsCounter, counter);
     tap("Play");
