@@ -53,8 +53,9 @@ bool syncFolder(const std::string& folder) {
     return synced && closed;
 }
 
-// Creates every missing folder above path; each new folder's parent is synced so it survives a cut.
-bool createFolders(const std::string& folder, mode_t mode) {
+// Creates every missing folder above path; with sync, each new folder's parent is synced so it
+// survives a cut.
+bool createFolders(const std::string& folder, mode_t mode, bool sync) {
     struct stat st;
     if (::stat(folder.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return true;
@@ -63,9 +64,9 @@ bool createFolders(const std::string& folder, mode_t mode) {
     }
     if (errno != ENOENT) return false;
     const std::string parent = parentFolder(folder);
-    if (parent != folder && !createFolders(parent, mode)) return false;
+    if (parent != folder && !createFolders(parent, mode, sync)) return false;
     if (calls->mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return false;
-    return syncFolder(parent);
+    return !sync || syncFolder(parent);
 }
 
 WriteResult failed(WriteStep step, int error, WriteResult r = {}) {
@@ -162,7 +163,8 @@ WriteResult replaceFileDurably(const std::string& path, std::span<const std::uin
                                const WriteOptions& options) {
     WriteResult result;
     const std::string folder = parentFolder(path);
-    if (options.createFolders && !createFolders(folder, 0777)) return failed(WriteStep::CreateFolder, errno);
+    if (options.createFolders && !createFolders(folder, 0777, options.sync))
+        return failed(WriteStep::CreateFolder, errno);
 
     const std::string temp = path + ".tmp";
     // Whatever a killed write left under the temporary name (or a link planted there) goes first, so
@@ -185,7 +187,7 @@ WriteResult replaceFileDurably(const std::string& path, std::span<const std::uin
     int error = 0;
     if (!writeAll(file.get(), bytes)) {
         step = WriteStep::Write, error = errno;
-    } else if (fsyncRetrying(file.get()) != 0) {
+    } else if (options.sync && fsyncRetrying(file.get()) != 0) {
         step = WriteStep::Sync, error = errno;
     }
     if (!closeChecked(file) && step == WriteStep::None) step = WriteStep::Close, error = errno;
@@ -198,7 +200,7 @@ WriteResult replaceFileDurably(const std::string& path, std::span<const std::uin
         return failed(step, error, std::move(result));
     }
     // The new file is in place; the folder's sync makes the rename itself survive a power cut.
-    if (!syncFolder(folder)) return failed(WriteStep::SyncFolder, errno, std::move(result));
+    if (options.sync && !syncFolder(folder)) return failed(WriteStep::SyncFolder, errno, std::move(result));
     return result;
 }
 

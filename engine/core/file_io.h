@@ -6,7 +6,8 @@
 // replaceFileDurably: a temporary file beside the target ("NAME.tmp", opened O_EXCL|O_NOFOLLOW so
 // it is always our own), every write checked, fsync, close, rename over the target, fsync of the
 // folder. Until the rename the old file is untouched; on any failure before it the temporary file
-// is removed. A link at the target is replaced, never followed.
+// is removed. A link at the target is replaced, never followed. Without WriteOptions::sync the
+// replacement stays whole-or-nothing but may be lost to a power cut (for caches, which can be redone).
 //
 // readRegularFile: opened non-blocking (a FIFO never blocks the open), checked to be a regular file,
 // read whole up to a size limit.
@@ -58,6 +59,7 @@ struct WriteOptions {
     bool createFolders = false;  // create missing parent folders (each created folder's parent is synced)
     mode_t mode = 0666;          // before the umask
     bool keepWatch = false;      // hand back a path-only descriptor of the new file (see WriteResult::watch)
+    bool sync = true;            // false: no fsync of the file or its folders (still atomic, not durable)
 };
 
 struct WriteResult {

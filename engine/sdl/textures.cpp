@@ -72,8 +72,9 @@ bool TextureCache::flushCache() {
     Pending p = toCache_.front();
     toCache_.pop_front();
     if (!cacheFailed_) {
-        // Encoded in memory and written as the save file is (whole or not at all, a link at the
-        // name replaced, not followed): a reader never sees half a picture.
+        // Encoded in memory and written whole or not at all (a link at the name replaced, not
+        // followed): a reader never sees half a picture. Not synced: a picture lost to a power cut
+        // is drawn again, and a sync per picture would stall the first start.
         std::string bmp;
         SDL_RWops* rw = openStringWriter(bmp);
         std::string reason;
@@ -82,6 +83,7 @@ bool TextureCache::flushCache() {
         } else {
             WriteOptions options;
             options.createFolders = true;  // the cache's own folder
+            options.sync = false;
             reason = replaceFileDurably(p.file, bmp, options).reason();
         }
         if (!reason.empty()) {

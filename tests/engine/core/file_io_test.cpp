@@ -108,6 +108,28 @@ TEST_F(FileIo, AFailedStepLeavesTheOldFileAndSaysWhich) {
     }
 }
 
+// Without sync nothing is synced (a failing fsync or folder open goes unnoticed), yet the write is
+// still whole: a failure before the rename leaves the old file and no temporary one.
+TEST_F(FileIo, AnUnsyncedWriteSkipsEverySyncButStaysAtomic) {
+    using S = engine::WriteStep;
+    const fs::path deep = dir / "cache" / "pic.bmp";
+    for (S step : {S::Sync, S::SyncFolder}) {
+        SCOPED_TRACE(std::string(engine::toString(step)));
+        fs::remove_all(dir / "cache");
+        test_support::FileFaults faults(step, EIO);
+        const auto r =
+            engine::replaceFileDurably(deep, std::string_view("picture"), {.createFolders = true, .sync = false});
+        EXPECT_TRUE(r.ok()) << r.reason();
+        EXPECT_EQ(readAll(deep), "picture");
+        EXPECT_EQ(engine::replaceFileDurably(deep, std::string_view("durable")).failedStep, step);
+    }
+    ASSERT_TRUE(engine::replaceFileDurably(file, std::string_view("old")));
+    test_support::FileFaults faults(S::Write, ENOSPC);
+    EXPECT_EQ(engine::replaceFileDurably(file, std::string_view("new"), {.sync = false}).failedStep, S::Write);
+    EXPECT_EQ(readAll(file), "old");
+    EXPECT_FALSE(fs::exists(dir / "data.bin.tmp"));
+}
+
 TEST_F(FileIo, TheWatchSeesTheFileThatWasWritten) {
     auto r = engine::replaceFileDurably(file, std::string_view("abc"), {.keepWatch = true});
     ASSERT_TRUE(r.watch.valid());
