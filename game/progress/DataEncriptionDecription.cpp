@@ -83,8 +83,26 @@ LastWrite& lastWrite() {
     return w;
 }
 
+// The bytes of the latest failed save from a caller that saves every frame, and when it failed: they
+// wait for the retry period. Forgotten on any save that works and on a failure without a clock.
+struct FailedWrite {
+    bool valid = false;
+    std::vector<std::uint8_t> bytes;
+    double at = 0.0;
+
+    bool waiting(std::span<const std::uint8_t> b, double now) const {
+        return valid && now - at < DataEncriptionDecription::kRetryPeriod && now >= at &&
+               std::equal(b.begin(), b.end(), bytes.begin(), bytes.end());
+    }
+};
+
+FailedWrite& failedWrite() {
+    static FailedWrite w;
+    return w;
+}
+
 // The reason of the latest failed save, "" after a save that worked. A failure is logged with its
-// reason once; the same failure again is quiet (saves are retried every few seconds), another one
+// reason once; the same failure again is quiet (saves are retried), another one
 // or the same after a success is logged again.
 std::string& saveFailure() {
     static std::string reason;
@@ -115,6 +133,7 @@ std::span<const std::uint8_t> serialize(engine::nrbf::Writer& bf, std::int32_t a
 void DataEncriptionDecription::SetPersistentDataPath(std::string folder) {
     persistentDataPath() = std::move(folder);
     saveFailure().clear();  // another folder: its first failure is news
+    failedWrite().valid = false;
 }
 
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
@@ -138,7 +157,12 @@ bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     return true;
 }
 
-bool DataEncriptionDecription::DataEncription(const GameData& data) {
+bool DataEncriptionDecription::DataEncription(const GameData& data) { return save(data, nullptr); }
+
+bool DataEncriptionDecription::DataEncription(const GameData& data, double now) { return save(data, &now); }
+
+bool DataEncriptionDecription::save(const GameData& data, const double* now) {
+    FailedWrite& failed = failedWrite();
     try {
         const auto bytes = serialize(bf, data.playerAvatarIndex, data.coins, data.checkCharacterAlreadyUnloacked,
                                      data.prizeOfPlayerAvatar);
@@ -148,6 +172,8 @@ bool DataEncriptionDecription::DataEncription(const GameData& data) {
         }
         const std::string path = savePath();
         if (lastWrite().matches(path, bytes)) return true;
+        if (now && failed.waiting(bytes, *now)) return false;
+        failed.valid = false;
         lastWrite().forget();
         engine::WriteResult written = engine::replaceFileDurably(path, bytes, {.keepWatch = true});
         if (!written.movedAside.empty())
@@ -155,6 +181,7 @@ bool DataEncriptionDecription::DataEncription(const GameData& data) {
                               ".");
         if (!written) {
             reportSaveFailure(written.reason());
+            if (now) failed = {true, {bytes.begin(), bytes.end()}, *now};
             return false;
         }
         saveFailure().clear();

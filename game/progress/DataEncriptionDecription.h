@@ -28,10 +28,16 @@ public:
     // Encription..." as an error with the reason in the next line, once per distinct failure.
     // True when the file holds data.
     bool DataEncription(const GameData& data);
+    // The same, for a caller that saves every frame (now: its clock in seconds): after a failed save,
+    // the same bytes are tried again only once kRetryPeriod has passed; other bytes at once.
+    bool DataEncription(const GameData& data, double now);
+    static constexpr double kRetryPeriod = 1.0;
     // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
     // keeps gameInfo as it was and returns false.
     bool DataDecription();
 
 private:
+    bool save(const GameData& data, const double* now);
+
     engine::nrbf::Writer bf;  // the formatter; its buffer is reused by every save
 };

@@ -27,7 +27,9 @@ public:
     void endFrame(engine::World& w) override {
         const double now = w.time().realtimeSinceStartup;
         const bool held = w.time().timeScale <= 0.0f;  // the run paused: its coins are written at once
-        if (pending || (running && (held || now - lastSave >= RunRecord::kRunningSavePeriod))) save(now);
+        // A pause of the run tries at once; the saves of every frame do not retry a failure at once.
+        if (pending || (running && (held || now - lastSave >= RunRecord::kRunningSavePeriod)))
+            save(now, !(running && held));
     }
     void applicationPaused(engine::World& w, bool paused) override {
         if (paused) flush(w);
@@ -39,14 +41,16 @@ public:
 
 private:
     void flush(engine::World& w) {
-        if (pending || running) save(w.time().realtimeSinceStartup);
+        if (pending || running || failed) save(w.time().realtimeSinceStartup, false);
     }
-    void save(double now) {
+    void save(double now, bool paced) {
         pending = running = false;
         lastSave = now;
         DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get();
-        if (saver && GameData::gameInfo) saver->DataEncription(*GameData::gameInfo);
+        if (!saver || !GameData::gameInfo) return;
+        failed = paced ? !saver->DataEncription(*GameData::gameInfo, now) : !saver->DataEncription(*GameData::gameInfo);
     }
+    bool failed = false;  // the latest save failed: a pause or the end tries again
     double lastSave = -std::numeric_limits<double>::infinity();
 };
 

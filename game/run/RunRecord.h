@@ -14,6 +14,9 @@
 // the background or is about to end, so neither a closed window nor a kill loses more than the last
 // few seconds of a run.
 //
+// A save that failed is not retried by the saves of every frame until the saver's retry period has
+// passed (unless the record changed); a pause of the run or of the application, or its end, try at once.
+//
 // Without a current record or without a saver, nothing is saved (one error line until both exist).
 namespace engine {
 class World;

@@ -433,6 +433,42 @@ TEST_F(SaveFile, EveryFailingStepKeepsTheOldFileAndSaysWhyOnce) {
     }
 }
 
+// A caller that saves every frame does not retry the same failed bytes before the retry period; new
+// bytes, and a save without a clock (a pause, the end), are tried at once.
+TEST_F(SaveFile, AFailedSaveOfEveryFrameWaitsBeforeTryingTheSameBytesAgain) {
+    const GameData old = recordFrom(30), next = recordFrom(31), newer = recordFrom(32);
+    const auto holds = [&](const GameData& r) {
+        return readFile(file) == expectedFile(r.savedSelectedPlayer(), r.Coins(), flagsOf(r), kTable);
+    };
+    saver.DataEncription(old);
+    {
+        test_support::FileFaults faults(engine::WriteStep::Write, ENOSPC);
+        EXPECT_FALSE(saver.DataEncription(next, 10.0));
+    }
+    // The device has room again, but the same bytes wait for their period.
+    EXPECT_FALSE(saver.DataEncription(next, 10.5));
+    EXPECT_TRUE(holds(old));
+    EXPECT_TRUE(saver.DataEncription(next, 11.0));
+    EXPECT_TRUE(holds(next));
+
+    for (const bool newBytes : {false, true}) {
+        SCOPED_TRACE(newBytes ? "new bytes" : "a save without a clock");
+        {
+            test_support::FileFaults faults(engine::WriteStep::Rename, EIO);
+            EXPECT_FALSE(saver.DataEncription(newBytes ? next : old, 20.0));
+        }
+        if (newBytes) {
+            EXPECT_TRUE(saver.DataEncription(newer, 20.1));
+            EXPECT_TRUE(holds(newer));
+        } else {
+            EXPECT_TRUE(saver.DataEncription(old));
+            EXPECT_TRUE(holds(old));
+        }
+    }
+    // One error line and one reason for each distinct failure, however the saves were paced.
+    EXPECT_EQ(cap.lines().size(), 6u);
+}
+
 // A folder under the temporary name (left by anything) would stop every save: it is moved aside.
 TEST_F(SaveFile, AFolderUnderTheTemporaryNameIsMovedAside) {
     saver.DataEncription(recordFrom(1));
