@@ -55,6 +55,13 @@ void AudioSystem::resumeAll() {
     output_->resumeAll();
 }
 
+void AudioSystem::applicationPaused(World&, bool paused) {
+    if (paused)
+        pauseAll();
+    else
+        resumeAll();
+}
+
 void AudioSystem::postUpdate(World& world) {
     output_->advance(world.time().deltaTime);
     for (AudioSource* s : sources_) s->pruneEnded();

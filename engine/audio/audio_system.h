@@ -43,12 +43,13 @@ public:
     // of that name that plays nothing.
     AudioClip clip(std::string_view name);
 
-    // Pauses and resumes every voice (the application going to the background and back).
+    // Pauses and resumes every voice. The application's pause does it for every back end.
     void pauseAll();
     void resumeAll();
     bool paused() const { return paused_; }
 
     void postUpdate(World& world) override;
+    void applicationPaused(World& world, bool paused) override;
 
     // Sources that played since they were last enabled (they register at their first play).
     size_t sourceCount() const { return sources_.size(); }

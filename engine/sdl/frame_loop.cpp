@@ -1,6 +1,5 @@
 #include "engine/sdl/frame_loop.h"
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -44,14 +43,12 @@ void FrameLoop::handle(const SDL_Event& e) {
     if (lifecycle_.handle(e)) {
         if (lifecycle_.paused()) {
             mapper_.releaseAll(world_.input());
-            AudioSystem::of(world_).pauseAll();
             Log::info("Paused in the background.");
         } else {
             driver_.pacer().restart();
-            AudioSystem::of(world_).resumeAll();
             Log::info("Back in the foreground.");
         }
-        world_.applicationPaused(lifecycle_.paused());
+        world_.applicationPaused(lifecycle_.paused());  // the systems (sound among them) pause with it
         if (hooks_.pausedChanged) hooks_.pausedChanged(lifecycle_.paused());
         return;
     }

@@ -184,16 +184,26 @@ TEST_F(AudioTest, VolumeAndMuteReachTheVoices) {
     EXPECT_FLOAT_EQ(out().voices()[1].volume, 0.5f);
 }
 
-TEST_F(AudioTest, PausedOutputHoldsEveryClipWhereItIs) {
+// The application's pause, as every back end tells the world (a window losing the focus, a script's
+// "background"), holds the output and every clip where it is; coming back resumes them.
+TEST_F(AudioTest, TheApplicationsPauseHoldsEveryClipWhereItIs) {
     AudioSource& s = source(audio.clip("win"));
     s.play();
     step(5);
-    audio.pauseAll();
+    w.applicationPaused(true);
+    EXPECT_TRUE(audio.paused());
+    EXPECT_TRUE(out().paused());
     step(20);
     EXPECT_TRUE(s.isPlaying());
     EXPECT_FLOAT_EQ(out().voices()[0].elapsed, 0.5f);
-    audio.resumeAll();
-    step(6);
+    audio.setOutput(nullptr);  // an output set meanwhile starts paused
+    EXPECT_TRUE(out().paused());
+    s.play();
+    step(2);
+    EXPECT_FLOAT_EQ(out().voices()[0].elapsed, 0.0f);
+    w.applicationPaused(false);
+    EXPECT_FALSE(out().paused());
+    step(11);
     EXPECT_FALSE(s.isPlaying());
 }
 
