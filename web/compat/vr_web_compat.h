@@ -111,9 +111,9 @@ inline const char* formatLetter(chars_format fmt) {
 }
 // With a precision: printf's own conversions (hexadecimal without its "0x", as to_chars writes it).
 inline to_chars_result toChars(char* first, char* last, long double v, chars_format fmt, int precision) {
-    char spec[8], buf[400];
-    std::snprintf(spec, sizeof spec, "%%.*L%s", formatLetter(fmt));
-    int n = std::snprintf(buf, sizeof buf, spec, precision, v);
+    char conversion[8], buf[400];
+    std::snprintf(conversion, sizeof conversion, "%%.*L%s", formatLetter(fmt));
+    int n = std::snprintf(buf, sizeof buf, conversion, precision, v);
     const char* text = buf;
     if (fmt == chars_format::hex && n > 2) {
         char* x = std::strstr(buf, "0x");
