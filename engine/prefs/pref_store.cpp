@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/prefs/sqlite_files.h"
 
 namespace engine {
 namespace {
@@ -209,17 +210,6 @@ std::optional<std::string> setUpForWriting(sqlite3* db, Statements& st) {
     if (!exec(st.begin)) return std::string(sqlite3_errmsg(db));
     exec(st.rollback);
     return std::nullopt;
-}
-
-// Why the store or one of SQLite's files beside it is something other than a regular file (a FIFO,
-// a device, a folder), or "".
-std::string notAFile(const std::string& dbPath) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const std::string p = dbPath + suffix;
-        struct stat st;
-        if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return p + " is not a regular file";
-    }
-    return "";
 }
 
 // "file:" URI of a path, for opening it with URI parameters.
@@ -534,7 +524,7 @@ void PrefStore::close() { writer_.reset(); }
 bool PrefStore::open(const std::string& dbPath) {
     close();
     const bool existed = fileExists(dbPath);
-    std::string problem = notAFile(dbPath);
+    std::string problem = sqliteFilesNotRegular(dbPath);
     if (!problem.empty()) {
         // SQLite would open a FIFO or a device and wait on it for ever.
         Log::error("Could not open the preference store \"" + dbPath + "\" (" + problem +

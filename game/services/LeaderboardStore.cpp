@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/log.h"
+#include "engine/prefs/sqlite_files.h"
 
 namespace services {
 namespace {
@@ -112,6 +113,8 @@ bool LeaderboardStore::ready() {
             inMemory_ = true;
             if (!openAt(":memory:"))
                 engine::Log::error("The leaderboard cannot be kept at all; scores are not stored.");
+        } else if (const std::string notRegular = engine::sqliteFilesNotRegular(path_); !notRegular.empty()) {
+            dropToMemory(notRegular);  // SQLite would wait on a FIFO or a device for ever
         } else if (!openAt(path_)) {
             dropToMemory(db_ ? sqlite3_errmsg(db_) : "out of memory");
         }

@@ -4,8 +4,9 @@
 // first time it is used, so the screen has someone to beat.
 //
 // Not for the frame thread: the stand-in calls it from its worker thread only (from the frame
-// thread in headless runs, where that thread does the work). A file that cannot be opened or is not
-// a leaderboard of ours is left untouched: one error line, and the scores are kept in memory for
+// thread in headless runs, where that thread does the work). A file that cannot be opened, is not
+// a leaderboard of ours, or is not a regular file (a FIFO, a device, a folder, at the file or at
+// SQLite's files beside it) is left untouched: one error line, and the scores are kept in memory for
 // the rest of the session.
 #include <cstdint>
 #include <memory>

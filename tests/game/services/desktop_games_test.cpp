@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,28 @@ TEST(LeaderboardStore, TiesShareARankAndTheBestIsKeptInTheFile) {
     fs::remove(path);
     fs::remove(path + "-wal");
     fs::remove(path + "-shm");
+}
+
+// A FIFO at the file or at one of SQLite's files beside it would hold the opening for ever: it is
+// left alone and the scores stay in memory.
+TEST(LeaderboardStore, AFifoInPlaceOfItsFilesIsLeftAloneAndScoresStayInMemory) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        engine::LogCapture log;
+        const test_support::TempFolder dir("vr-board");
+        const std::string path = (dir / "board.db").string(), fifo = path + suffix;
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        LeaderboardStore s(path, {{"A", 50}});
+        EXPECT_TRUE(s.submit("b", "Me", 20));
+        EXPECT_FALSE(s.persistent());
+        EXPECT_EQ(s.page("b", "Me", 3).top, (std::vector<Row>{{1, "A", 50}, {2, "Me", 20}}));
+        EXPECT_TRUE(log.hasError("The leaderboard file " + path + " cannot be used (" + fifo +
+                                 " is not a regular file); scores are kept in memory for this session."));
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        if (*suffix) {
+            EXPECT_FALSE(fs::exists(path));
+        }
+    }
 }
 
 TEST_F(DesktopGamesTest, ABrokenLeaderboardFileIsLeftAloneAndScoresStayInMemory) {
