@@ -11,15 +11,20 @@ namespace engine {
 
 MaterialRef Graphic::materialForRendering() const {
     const MaterialRef& base = material_ ? material_ : defaultUIMaterial();
-    if (!maskable_ || stencilDepth_ <= 0) return base;
-    if (masked_ && maskedBase_ == base.get() && maskedDepth_ == stencilDepth_) return masked_;
+    const int depth = maskable_ ? std::max(stencilDepth_, 0) : 0;
+    if (depth == 0 && !outside_) return base;
+    if (masked_ && maskedBase_ == base.get() && maskedDepth_ == depth && maskedOutside_ == outside_) return masked_;
     auto m = std::make_shared<Material>(*base);
-    m->setInt("_Stencil", stencilDepth_);
-    m->setInt("_StencilComp", static_cast<int>(StencilComp::Equal));
+    if (depth > 0) {
+        m->setInt("_Stencil", depth);
+        m->setInt("_StencilComp", static_cast<int>(StencilComp::Equal));
+    }
+    if (outside_) m->setInt("_StencilComp", static_cast<int>(StencilComp::NotEqual));
     masked_ = m;
     maskedBase_ = base.get();
     maskedBaseRef_ = base;
-    maskedDepth_ = stencilDepth_;
+    maskedDepth_ = depth;
+    maskedOutside_ = outside_;
     return masked_;
 }
 

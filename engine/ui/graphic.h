@@ -8,8 +8,9 @@
 //
 // materialForRendering() is the material the graphic draws with: its own (or the default UI
 // material) with the stencil of the masks around it set up ("_Stencil" = depth, "_StencilComp" 3
-// Equal) when it is maskable and inside a mask. Subclasses may change the result: an image that
-// sets "_StencilComp" to 6 draws only outside its mask.
+// Equal) when it is maskable and inside a mask; with drawsOutsideMask, the comparison is 6 NotEqual
+// (inside or outside a mask), so it draws only where the masks did not. The copy is made once and
+// kept while its base, depth and comparison stay the same. Subclasses may change the result.
 #include <memory>
 #include <string>
 
@@ -43,6 +44,9 @@ public:
     void setRaycastTarget(bool r) { raycastTarget_ = r; }
     bool maskable() const { return maskable_; }
     void setMaskable(bool m) { maskable_ = m; }
+    // Draws only where the masks around it did not draw (an inverted mask: a cover with a hole).
+    bool drawsOutsideMask() const { return outside_; }
+    void setDrawsOutsideMask(bool o) { outside_ = o; }
     const MaterialRef& material() const { return material_; }  // null: the default UI material
     void setMaterial(MaterialRef m) { material_ = std::move(m); }
 
@@ -78,6 +82,7 @@ private:
     float canvasAlpha_ = 1.0f;
     bool raycastTarget_ = true;
     bool maskable_ = true;
+    bool outside_ = false;
     MaterialRef material_;
     int stencilDepth_ = 0;
     mutable Ref<UIRect> rect_;  // found on first use
@@ -87,6 +92,7 @@ private:
     mutable const Material* maskedBase_ = nullptr;
     mutable MaterialRef maskedBaseRef_;
     mutable int maskedDepth_ = 0;
+    mutable bool maskedOutside_ = false;
 };
 
 enum class ImageType { Simple, Sliced, Filled };

@@ -9,8 +9,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "game/frontend/SceneTranstion.h"
 #include "game/stage/FrameCycle.h"
-#include "game/stage/InvertedImage.h"
 #include "game/stage/SizePulse.h"
 #include "game/stage/SpinAboutY.h"
 #include "game/stage/WorldDrift.h"
@@ -152,7 +152,7 @@ void build(World& w) {
     hole.object().add<SizePulse>(glm::vec2(94), glm::vec2(170), 4.0f);
     {
         Object& o = uiObject(w, "Reveal Cover", hole.object(), {0.5f, 0.5f}, {0, 0}, {300, 220});
-        auto& cover = o.add<InvertedImage>();
+        auto& cover = o.add<SceneTranstion>();
         cover.setColor(kInk.withAlpha(0.85f));
     }
     uiLabel(w, "Reveal Caption", maskHolder, "inverted mask", "Quicksand-Regular", 26, {0.5f, 0}, {0, -24}, {300, 36},

@@ -3,9 +3,9 @@
 // transitions reveal the screen.
 #include "engine/ui/graphic.h"
 
+// Its material for drawing is the image's own (with what an enclosing mask sets up) with the
+// stencil comparison turned to NotEqual, kept by the graphic between draws.
 class SceneTranstion : public engine::Image {
 public:
-    // The image's own material for drawing (with what an enclosing mask sets up), copied, with the
-    // stencil comparison turned to NotEqual.
-    engine::MaterialRef materialForRendering() const override;
+    SceneTranstion() { setDrawsOutsideMask(true); }
 };

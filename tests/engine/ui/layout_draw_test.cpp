@@ -157,6 +157,14 @@ TEST_F(Layout, MasksBracketTheirChildrenAndTheMaterialDecidesInOrOut) {
     EXPECT_EQ(dl.items[2].stencilComp, StencilComp::NotEqual);
     EXPECT_EQ(itemOf(dl, "Reveal")->coverage, Coverage::OutsideMask);
     EXPECT_EQ(itemOf(dl, "In")->coverage, Coverage::InsideMask);
+    // Its copy is made once and kept; a new base material makes a new one.
+    const MaterialRef kept = itemOf(dl, "Reveal")->material;
+    EXPECT_EQ(kept->getInt("_StencilComp"), 6);
+    EXPECT_EQ(draw().items[2].material, kept);
+    revealImage.setMaterial(outside);
+    dl = draw();
+    EXPECT_EQ(dl.items[2].material->name(), "Outside");
+    EXPECT_EQ(dl.items[2].stencilComp, StencilComp::NotEqual);
     // Without an active graphic the mask does nothing.
     hole.get<Image>()->setEnabled(false);
     in.get<Image>()->setMaterial(nullptr);

@@ -19,11 +19,7 @@ namespace vrtest {
 
 // An image that draws only outside the mask it sits in, as the scene transitions' reveal does.
 struct RevealImage : engine::Image {
-    engine::MaterialRef materialForRendering() const override {
-        auto m = std::make_shared<engine::Material>(*Image::materialForRendering());
-        m->setInt("_StencilComp", 6);
-        return m;
-    }
+    RevealImage() { setDrawsOutsideMask(true); }
 };
 
 struct UiFixture : ::testing::Test {
