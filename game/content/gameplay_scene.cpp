@@ -149,8 +149,7 @@ void build(World& w) {
     Object& panel = look::node(w, "Panel", over, {0.5f, 0.5f}, {0, 20}, {600, 440});
     engine::Image& panelImage = panel.add<engine::Image>();
     panelImage.setSprite("run/game_over_panel");
-    look::shadowLabel(w, "Title", panel, "GAME OVER", 44, look::kPinkDeep, 3, {0.5f, 0.5f}, onPanel(300, 43),
-                      {420, 60});
+    look::ribbonTitle(w, "Title", panel, "GAME OVER", {0.5f, 0.5f}, onPanel(300, 43), {420, 60});
     const char* rows[] = {"Score", "Best", "XP"};
     Text* numbers[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -219,6 +218,8 @@ void build(World& w) {
     pause.overlay = &pausedScreen;
     Object& counter = look::node(w, "Countdown", hud, {0.5f, 0.5f}, {0, 60}, {300, 200});
     pause.counter = &counter;
+    // The digits fly over sky and track alike: an Ink backing keeps them at 7:1 and more.
+    look::disc(w, "Backing", counter, look::kInk.withAlpha(0.85f), {0.5f, 0.5f}, {0, 0}, 200).setRaycastTarget(false);
     pause.countdown = &look::shadowLabel(w, "Number", counter, "3", 150, look::kInk.withAlpha(0.35f), 6, {0.5f, 0.5f},
                                          {0, 0}, {300, 200});
     counter.setActive(false);

@@ -138,6 +138,13 @@ Text& shadowLabel(World& w, const std::string& name, Object& parent, const std::
     return main;
 }
 
+Text& ribbonTitle(World& w, const std::string& name, Object& parent, const std::string& text, glm::vec2 anchor,
+                  glm::vec2 offset, glm::vec2 box) {
+    Text& main = shadowLabel(w, name, parent, text, 44, Color::white().withAlpha(0.45f), 3, anchor, offset, box);
+    main.setColor(kInk);
+    return main;
+}
+
 Object& pill(World& w, const std::string& name, Object& parent, Color color, glm::vec2 anchor, glm::vec2 offset,
              glm::vec2 size) {
     Object& o = node(w, name, parent, anchor, offset, size);
@@ -217,7 +224,7 @@ PopupFrame popupFrame(World& w, const std::string& name, const std::string& titl
     r.setSize({820, 580});
     root.transform().setLocalScale({startScale, startScale, 1.0f});
     root.add<Image>().setSprite("ui/popup_frame");
-    shadowLabel(w, "Title", root, title, 44, kPinkDeep, 3, {0.5f, 0.5f}, frame(410, 42), {560, 60});
+    ribbonTitle(w, "Title", root, title, {0.5f, 0.5f}, frame(410, 42), {560, 60});
     PopupFrame f;
     f.root = &root;
     f.close = &roundButton(w, "Close", root, kPink, "ui/icon_close", {0.5f, 0.5f}, frame(770, 88));

@@ -26,9 +26,11 @@ constexpr engine::Color rgb(unsigned hex, float alpha = 1.0f) {
     return {float((hex >> 16) & 0xFF) / 255.0f, float((hex >> 8) & 0xFF) / 255.0f, float(hex & 0xFF) / 255.0f, alpha};
 }
 inline constexpr engine::Color kInk = rgb(0x3B2D5C);
-inline constexpr engine::Color kInkSoft = rgb(0x8C83A3);
+// Deep enough for small print on Cream (5.6:1) and on Cream Shade (4.8:1).
+inline constexpr engine::Color kInkSoft = rgb(0x675E82);
 inline constexpr engine::Color kCream = rgb(0xFFF6E9);
 inline constexpr engine::Color kCreamShade = rgb(0xF3E3CC);
+inline constexpr engine::Color kCandyPink = rgb(0xFF6FA8);
 inline constexpr engine::Color kPinkDeep = rgb(0xA8326A);
 inline constexpr engine::Color kGrape = rgb(0x8E6CF0);
 inline constexpr engine::Color kSunny = rgb(0xFFD23F);
@@ -72,6 +74,10 @@ engine::Text& label(engine::World& w, const std::string& name, engine::Object& p
 engine::Text& shadowLabel(engine::World& w, const std::string& name, engine::Object& parent, const std::string& text,
                           float size, engine::Color shadow, float drop, glm::vec2 anchor, glm::vec2 offset,
                           glm::vec2 box);
+// A title on a Candy Pink ribbon: Ink (4.7:1 on the ribbon, where white reads at 2.6:1) over a
+// faint white copy below, as the captions of the light buttons.
+engine::Text& ribbonTitle(engine::World& w, const std::string& name, engine::Object& parent, const std::string& text,
+                          glm::vec2 anchor, glm::vec2 offset, glm::vec2 box);
 // A fully round bar (radius half its height), a plain colour.
 engine::Object& pill(engine::World& w, const std::string& name, engine::Object& parent, engine::Color color,
                      glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);

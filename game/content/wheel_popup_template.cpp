@@ -177,7 +177,10 @@ Object& buildPopup(World& w) {
     engine::Image& panelImage = panel.add<engine::Image>();
     panelImage.setSprite("ui/panel");
     panelImage.setType(engine::ImageType::Sliced);
-    look::shadowLabel(w, "Title", panel, "DAILY SPIN", 44, look::kPinkDeep, 3, {0.5f, 1.0f}, {0, -58}, {380, 60});
+    // No ribbon here: on the cream panel the title is Pink Deep (5.9:1) over a Candy Pink copy.
+    look::shadowLabel(w, "Title", panel, "DAILY SPIN", 44, look::kCandyPink.withAlpha(0.6f), 3, {0.5f, 1.0f}, {0, -58},
+                      {380, 60})
+        .setColor(look::kPinkDeep);
     engine::Text& hint = look::label(w, "Hint", panel, "One free spin every day,\ntwo more for watching a video.",
                                      look::kRegular, 24, look::kInkSoft, {0.5f, 0.0f}, {0, 62}, {400, 70});
     hint.setWrap(true);

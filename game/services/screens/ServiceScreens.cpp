@@ -21,7 +21,7 @@ using glm::vec2;
 
 constexpr Color kPanel{0.96f, 0.96f, 0.98f, 1.0f};
 constexpr Color kInk{0.12f, 0.13f, 0.16f, 1.0f};
-constexpr Color kAccent{0.16f, 0.45f, 0.93f, 1.0f};
+constexpr Color kAccent{0.13f, 0.40f, 0.86f, 1.0f};  // the own rank on the panel at 4.8:1
 constexpr Color kBanner{0.20f, 0.22f, 0.28f, 1.0f};
 constexpr Color kMuted{0.38f, 0.40f, 0.45f, 1.0f};  // secondary buttons: white captions at 6.9:1
 
