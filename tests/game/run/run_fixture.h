@@ -60,13 +60,14 @@ protected:
     static constexpr int kStartCoins = 40;
     static constexpr glm::vec3 kFarAway{-100.0f, 50.0f, 0.0f};
 
-    RunTest() : GameWorld({.dt = kDt, .folderPrefix = "vr-run-test", .scriptedServices = services::ServiceSettings{}}) {
+    explicit RunTest(float dt = kDt)
+        : GameWorld({.dt = dt, .folderPrefix = "vr-run-test", .scriptedServices = services::ServiceSettings{}}) {
         w.time().maxDeltaTime = 0.25f;  // frames of kDt are not capped
         games->signedIn = true;
 
         // The avatar-unlock component makes the save file and the current record, and holds the saver.
         w.createObject("Unlock").add<ChcekObjectLockOrUnlock>();
-        w.step(kDt);
+        step();
         GameData::gameInfo->Coins(kStartCoins);
     }
 

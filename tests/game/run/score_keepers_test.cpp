@@ -1,7 +1,10 @@
 // The two score keepers: best score stored and posted, and the purse that reaches the save file.
 #include <sys/stat.h>
 
+#include <tuple>
+
 #include "game/progress/DataEncriptionDecription.h"
+#include "game/run/GameOverStory.h"
 #include "tests/game/run/run_fixture.h"
 
 namespace run_test {
@@ -64,6 +67,97 @@ TEST_F(RunTest, BoardShowsStoresAndPostsANewBest) {
     ASSERT_EQ(games->reported.size(), 1u);
     EXPECT_EQ(games->reported[0].first, 13);
 }
+
+// The two keepers count the same run: in every frame they hold the same points, and the panel, the
+// heads-up display, the stored best and the "new best" line agree when the run ends, at any moment
+// of a second and at any frame rate, whichever keeper the scene updates before the course (the
+// course hears the tap that starts the run).
+// Parameters: frames per second; whether the board is created (and updated) before the course, as
+// the game-play scene makes it; when the spike is met, counted from the controller's second point.
+enum class Moment { NextFrame, HalfASecond, FrameBeforeASecond, ASecond };
+
+class KeepersAgreeTest : public RunTest, public ::testing::WithParamInterface<std::tuple<int, bool, Moment>> {
+protected:
+    KeepersAgreeTest() : RunTest(1.0f / static_cast<float>(std::get<0>(GetParam()))) {}
+
+    static int framesAfterPoint(int perSecond, Moment m) {
+        switch (m) {
+            case Moment::NextFrame:
+                return 0;
+            case Moment::HalfASecond:
+                return perSecond / 2;
+            case Moment::FrameBeforeASecond:
+                return perSecond - 1;
+            case Moment::ASecond:
+                return perSecond;
+        }
+        return 0;
+    }
+};
+
+TEST_P(KeepersAgreeTest, BothKeepersCountTheSamePointsInEveryFrame) {
+    const auto [perSecond, boardFirst, moment] = GetParam();
+    Score* board = boardFirst ? &makeBoard() : nullptr;
+    makeCourse();
+    GameController& gc = makeController();
+    if (!board) board = &makeBoard();
+    makeCatcher(board);
+    engine::Object& badge = w.createObject("NewBest");
+    GameOverStory& story = w.createObject("GameOverStory").add<GameOverStory>();
+    story.controller = &gc;
+    story.board = board;
+    story.panel = board->gameOverPannerl;
+    story.newBest = &badge;
+    Pipe& spike = *makeSpike().get<Pipe>();
+    step();
+
+    auto agree = [&](const char* when) -> ::testing::AssertionResult {
+        if (gc.scoreCount == board->scoreCount) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << when << ", frame " << w.time().frameCount << ": controller "
+                                             << gc.scoreCount << ", board " << board->scoreCount;
+    };
+    engine::LogCapture cap;
+    press();
+    ASSERT_TRUE(agree("the run's first frame"));
+    int frames = 0;
+    for (; gc.scoreCount < 2 && frames < 3 * perSecond; ++frames) {
+        step();
+        ASSERT_TRUE(agree("running"));
+    }
+    ASSERT_EQ(gc.scoreCount, 2);
+    for (int i = 0; i < framesAfterPoint(perSecond, moment); ++i) {
+        step();
+        ASSERT_TRUE(agree("running"));
+    }
+
+    spike.onTriggerEnter(colliderOf(*gc.currentPlayer));
+    for (int i = 0; i < 2 * perSecond; ++i) {
+        step();
+        ASSERT_TRUE(agree("over"));
+    }
+    ASSERT_TRUE(board->gameOverPannerl->activeSelf());
+    const std::string points = std::to_string(gc.scoreCount);
+    EXPECT_EQ(text(gc.scoreTxt), points);
+    EXPECT_EQ(text(board->score), points);
+    EXPECT_EQ(text(board->gameOver_score), points);
+    EXPECT_EQ(text(board->gameOver_highScore), points);
+    EXPECT_EQ(prefs.getInt("Vantor Run"), gc.scoreCount);
+    EXPECT_EQ(gc.highScoreCount, board->highScoreCount);
+    EXPECT_TRUE(cap.has("New best score: " + points + "."));
+}
+
+std::string keepersCaseName(const ::testing::TestParamInfo<KeepersAgreeTest::ParamType>& info) {
+    static const char* const moments[] = {"NextFrame", "HalfASecond", "FrameBeforeASecond", "ASecond"};
+    const auto [perSecond, boardFirst, moment] = info.param;
+    return std::to_string(perSecond) + "fps_" + (boardFirst ? "BoardFirst" : "CourseFirst") + "_Death" +
+           moments[static_cast<int>(moment)];
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRatesAndMoments, KeepersAgreeTest,
+                         ::testing::Combine(::testing::Values(30, 60, 144), ::testing::Bool(),
+                                            ::testing::Values(Moment::NextFrame, Moment::HalfASecond,
+                                                              Moment::FrameBeforeASecond, Moment::ASecond)),
+                         keepersCaseName);
 
 // Both keepers save their own purse while no run goes on. The controller's, with the coins picked
 // up, must be the one in the save file, whichever keeper the scene created (and updates) first.
