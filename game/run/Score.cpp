@@ -16,9 +16,15 @@ namespace {
 void show(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.get()) t->setText(text);
 }
+
+bool running() { return Obstical::tabToStart && !Collectoranddestroyer::isGameOver; }
 }  // namespace
 
 void Score::awake() { instance = this; }
+
+void Score::onEnable() {
+    if (started_) startCounting();
+}
 
 void Score::start() {
     ScoreUploadOnLeaderBord();
@@ -28,6 +34,8 @@ void Score::start() {
     }
     xpPointCount = RunRecord::Coins();
     show(xpPontText, std::to_string(xpPointCount));
+    started_ = true;
+    startCounting();
 }
 
 void Score::update() {
@@ -37,11 +45,26 @@ void Score::update() {
         showBest();
         prefs().setInt(GameController::kBestScoreKey, highScoreCount);
     }
-    if (Collectoranddestroyer::isGameOver || !Obstical::tabToStart) {
+    if (!running()) {
         RunRecord::SavePurse(world(), xpPointCount);
         show(gameOverXpPont, std::to_string(xpPointCount));
-        return;
     }
+}
+
+void Score::startCounting() { startRoutine(Counting(++countingGeneration_)); }
+
+// First in the frame it was started, then once in every frame; a newer one (the board enabled
+// again) replaces it.
+engine::Routine Score::Counting(unsigned generation) {
+    co_await engine::WaitSeconds{0.0f};
+    while (generation == countingGeneration_) {
+        if (enabled()) countPoint();
+        co_await engine::WaitNextFrame{};
+    }
+}
+
+void Score::countPoint() {
+    if (!running()) return;
     timer -= time().deltaTime;
     if (timer < 0.0f) {
         ++scoreCount;
