@@ -51,6 +51,8 @@ void Collectoranddestroyer::ShowGameOver() {
     }
     if (panel->activeInHierarchy()) return;
     panel->setActive(true);
+    engine::Log::info("Game over: score " + std::to_string(board->scoreCount) + ", best " +
+                      std::to_string(board->highScoreCount) + ".");
 
     if (SoundManager* sound = SoundManager::instance.get())
         sound->CheckVibrationOnOff(prefs().getInt("IsVibrationOn"), false);
