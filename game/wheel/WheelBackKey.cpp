@@ -4,7 +4,7 @@ namespace ZemkoFW {
 
 bool WheelBackKey::OnBack() {
     WheelController* w = wheel.get();
-    if (!w) return false;
+    if (!w || w->Closing()) return false;  // shrinking away: counts as closed
     w->OnClickClose();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/PopupClosing.h"
 #include "game/kit/SimpleTween.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/wheel/OwedPrizes.h"
@@ -98,7 +99,7 @@ engine::Routine WheelController::OpenAnimation() {
 // ---- spinning ----------------------------------------------------------------------------------
 
 bool WheelController::CanSpin() {
-    if (tS) return false;
+    if (tS || Closing()) return false;
     if (sectorsCount == 0) {
         Log::error("The wheel has no sectors, so it cannot spin.");
         return false;
@@ -379,14 +380,18 @@ void WheelController::CancelSpin() {
     ResetPointer(true);
 }
 
+// The prizes are paid and saved at once; the popup then shrinks away and is destroyed.
 void WheelController::OnClickClose() {
+    if (Closing()) return;
     SettleRunningSpin();
     PayQueuedSpins();
     CancelSpin();
     if (ApplicationPopupManager* popups = ApplicationPopupManager::instance.get())
         if (engine::Object* overlay = popups->img_Overlay.get()) overlay->setActive(false);
-    object().destroy();
+    PopupClosing::Close(object());
 }
+
+bool WheelController::Closing() const { return PopupClosing::IsClosing(object()); }
 
 // ---- buttons and the spin window ---------------------------------------------------------------
 
@@ -488,7 +493,7 @@ bool WheelController::FreeSpinReady(const engine::PrefStore& prefs, const engine
 // ---- the advert spin ---------------------------------------------------------------------------
 
 void WheelController::ShowVideoAds() {
-    if (adRequestPending_) return;  // one advertisement at a time
+    if (adRequestPending_ || Closing()) return;  // one advertisement at a time
     const int count = prefs().getInt(playedAdsCounter);
     if (count > 1) return;
     GoogleAdMobController* ads = GoogleAdMobController::instance.get();
@@ -501,7 +506,7 @@ void WheelController::ShowVideoAds() {
     if (Zemko::SceneButton* b = adsButton.get()) b->interactable = false;
     ads->LoadRewardedAd(
         [self = engine::Ref<WheelController>(this), store = &prefs(), key = playedAdsCounter](bool rewarded) {
-            if (WheelController* me = self.get()) return me->OnReward(rewarded);
+            if (WheelController* me = self.get(); me && !me->Closing()) return me->OnReward(rewarded);
             if (rewarded) OweReward(*store, key);  // the popup closed meanwhile: the next one spins it
         });
 }

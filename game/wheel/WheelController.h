@@ -94,8 +94,10 @@ public:
     void StartSpin(std::function<void()> done);
     // The advert spin (the advert button): a rewarded advertisement, and a spin for its reward.
     void ShowVideoAds();
-    // Closes the popup (paying out a spin under way).
+    // Closes the popup (paying out a spin under way at once); it shrinks away, then is destroyed.
     void OnClickClose();
+    // Shrinking away after a close: it takes no spin and no advertisement.
+    bool Closing() const;
     // Stops everything at once.
     void CancelSpin();
     // Removes the current win effect.

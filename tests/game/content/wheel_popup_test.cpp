@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "game/content/wheel_popup_template.h"
 #include "game/frontend/ApplicationPopupManager.h"
+#include "game/frontend/PopupClosing.h"
 #include "game/progress/GameData.h"
 #include "game/wheel/OwedPrizes.h"
 #include "game/wheel/SpinTime.h"
@@ -171,6 +172,8 @@ TEST_F(WheelPopupTest, AFreeSpinPaysTheCountdownShowsAndTheBadgeComesBackADayLat
     EXPECT_FALSE(badgeShown());
     tap("Close");
     frames();
+    EXPECT_NE(w.findFirst<ZemkoFW::WheelController>(), nullptr) << "it shrinks away first";
+    seconds(PopupClosing::kShrink + 0.05f);
     EXPECT_EQ(w.findFirst<ZemkoFW::WheelController>(), nullptr);
     EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
     clock->advance(24 * 3600);
@@ -206,9 +209,11 @@ TEST_F(WheelPopupTest, TheBackKeyClosesItAndAPrizeUnderWayIsPaid) {
     ASSERT_GE(target, 0);
     w.input().keyPress(engine::Key::Escape);
     frames(2);
-    EXPECT_EQ(w.findFirst<ZemkoFW::WheelController>(), nullptr);
     EXPECT_EQ(GameData::gameInfo->Coins(), before + content::wheelPrizes()[size_t(target)].coins);
     EXPECT_FALSE(ApplicationPopupManager::instance->img_Overlay->activeSelf());
+    seconds(PopupClosing::kShrink + 0.05f);
+    EXPECT_EQ(w.findFirst<ZemkoFW::WheelController>(), nullptr);
+    EXPECT_EQ(GameData::gameInfo->Coins(), before + content::wheelPrizes()[size_t(target)].coins);
 }
 
 }  // namespace

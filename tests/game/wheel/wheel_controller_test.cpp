@@ -254,11 +254,15 @@ TEST_F(WheelTest, ClosingMidSpinPaysOutTheSectorItWasHeadingTo) {
     ASSERT_TRUE(wheel->Spinning());
     engine::Ref<engine::Object> popup(root);
     wheel->OnClickClose();
-    EXPECT_FALSE(popup);
+    // Paid and saved at once, while the popup shrinks away; it takes no new spin meanwhile.
     EXPECT_EQ(purse(), before + 700);
     EXPECT_EQ(savedPurse(), before + 700);
     EXPECT_TRUE(prefs.hasKey("LastAdTime"));
+    ASSERT_TRUE(popup);
+    wheel->StartSpin();
+    EXPECT_FALSE(wheel->Spinning());
     frames(120);  // nothing of the spin is left to run
+    EXPECT_FALSE(popup);
     EXPECT_EQ(purse(), before + 700);
 }
 
