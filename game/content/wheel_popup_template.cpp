@@ -105,10 +105,12 @@ engine::WorldText& text(Object& o, const std::string& s, float pixels, Color col
     return t;
 }
 
-// A caption on a button face: white with an Ink shadow 3 pixels below.
-void caption(World& w, Object& face, const std::string& s, glm::vec2 at, float pixels) {
-    text(child(w, "Shadow", face, at - glm::vec2(0.0f, 0.03f)), s, pixels, look::kInk.withAlpha(0.35f), kFaceShadow);
-    text(child(w, "Caption", face, at), s, pixels, Color::white(), kFace);
+// A caption on a button face, a faint copy 3 pixels below: white on grape; Ink on the light
+// faces (white reads at 1.5:1 on yellow, Ink at 8:1).
+void caption(World& w, Object& face, const std::string& s, glm::vec2 at, float pixels, bool lightFace) {
+    text(child(w, "Shadow", face, at - glm::vec2(0.0f, 0.03f)), s, pixels,
+         lightFace ? Color::white().withAlpha(0.45f) : look::kInk.withAlpha(0.35f), kFaceShadow);
+    text(child(w, "Caption", face, at), s, pixels, lightFace ? look::kInk : Color::white(), kFace);
 }
 
 struct SpriteButton {
@@ -251,11 +253,11 @@ Object& buildPopup(World& w) {
     onPanel(buttons, {0, 4});
     SpriteButton freeSpin = sceneButton(w, "FreeSpin", buttons, {0, 0}, "ui/button_primary_yellow",
                                         "ui/button_primary_disabled", {3.0f, 0.92f}, 0.08f);
-    caption(w, *freeSpin.face, "FREE SPIN", {0, 0}, 42);
+    caption(w, *freeSpin.face, "FREE SPIN", {0, 0}, 42, true);
     SpriteButton adSpin = sceneButton(w, "AdSpin", buttons, {0, -122.0f / (250.0f / 0.9f)}, "ui/button_primary_grape",
                                       "ui/button_primary_disabled", {3.0f, 0.92f}, 0.08f);
     sprite(child(w, "Icon", *adSpin.face, {-0.78f, 0.0f}, glm::vec3(0.7f)), "ui/icon_video", kFace);
-    caption(w, *adSpin.face, "+1 SPIN", {0.3f, 0}, 40);
+    caption(w, *adSpin.face, "+1 SPIN", {0.3f, 0}, 40, false);
     const glm::vec2 closeAt(kPanelSize.x / 2 - 30, kPanelSize.y / 2 - 30);
     Object& closeHolder = child(w, "CloseHolder", root, kPanelCentre + closeAt, glm::vec3(250.0f));
     onPanel(closeHolder, closeAt);

@@ -67,6 +67,8 @@ TEST_F(TextContrastTest, PopupTextsReadOnTheirRibbonOrPanel) {
         {PopupType::SPIN_WHEEL, "Panel/Hint", kCream},
         {PopupType::SPIN_WHEEL, "CountdownHolder/Countdown/Caption", kCream},
         {PopupType::SPIN_WHEEL, "CountdownHolder/Countdown", kCream},
+        {PopupType::SPIN_WHEEL, "Buttons/FreeSpin/Face/Caption", kSunny},
+        {PopupType::SPIN_WHEEL, "Buttons/AdSpin/Face/Caption", rgb(0x7452E0)},  // the grape button's face
     };
     PopupType open = PopupType::NONE;
     for (const Case& c : cases) {
