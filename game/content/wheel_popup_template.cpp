@@ -213,7 +213,12 @@ Object& buildPopup(World& w) {
         Object& s = child(w, "Sector" + std::to_string(i), reel, {0, 0});
         const std::string coins = ZemkoFW::Sector::Grouped(prizes[size_t(i)].coins);
         text(s, coins, 40, Color::white(), kSectorText);
-        text(child(w, "Shadow", s, {0.0f, -0.03f}), coins, 40, look::kInk.withAlpha(0.45f), kSectorShadow);
+        // An Ink outline, copies all round: white alone reads at 1.8 to 3.6:1 on the wedges.
+        for (int k = 0; k < 8; ++k) {
+            const float a = 3.14159265f / 4.0f * float(k);
+            text(child(w, "Outline", s, 0.03f * glm::vec2(std::cos(a), std::sin(a))), coins, 40, look::kInk,
+                 kSectorShadow);
+        }
         auto& sector = s.add<ZemkoFW::Sector>();
         sector.Coins(prizes[size_t(i)].coins);
         sector.bigWin = prizes[size_t(i)].bigWin;

@@ -78,6 +78,9 @@ TEST_F(TextContrastTest, PopupTextsReadOnTheirRibbonOrPanel) {
         }
         EXPECT_GE(contrast(colourOf(c.text), c.behind), 4.5) << c.text;
     }
+    // The wedges' numbers read on their own outline, whatever the wedge's colour.
+    const std::string sector = "WheelHolder/Wheel/Body/Reel/Sector0";
+    EXPECT_GE(contrast(colourOf(sector), colourOf(sector + "/Outline")), 4.5);
 }
 
 }  // namespace
