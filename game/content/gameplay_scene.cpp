@@ -35,6 +35,7 @@
 #include "game/run/SkyFollow.h"
 #include "game/run/TrackStrip.h"
 #include "game/services/GoogleAdMobController.h"
+#include "game/stage/AspectPoses.h"
 #include "game/stage/FollowCamera.h"
 #include "game/stage/KeyButton.h"
 #include "game/stage/PanelPop.h"
@@ -167,6 +168,8 @@ void build(World& w) {
     badge.transform().setLocalEulerAngles({0.0f, 0.0f, -12.0f});
     look::label(w, "Words", badge, "NEW BEST!", look::kBold, 28, Color::white(), {0.5f, 0.5f}, {0, 1}, {190, 44});
     badge.add<SizePulse>(glm::vec2(190, 56), glm::vec2(204, 60), 0.9f);
+    // Held upright the canvas is 720 wide: the badge comes in off its corner to stay on screen.
+    hud.add<AspectPoses>().add(badge, {onPanel(560, 92), 1.0f}, {onPanel(510, 92), 1.0f});
 
     Object& menuObject = w.createObject("Menu");
     // Only the menu's scene actions serve here; its start would highlight a bottom menu this

@@ -23,6 +23,7 @@
 #include "game/kit/TouchPadS.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/services/GoogleAdMobController.h"
+#include "game/stage/AspectPoses.h"
 #include "game/stage/CanvasDrift.h"
 #include "game/stage/FadeIn.h"
 #include "game/stage/KeyButton.h"
@@ -79,19 +80,27 @@ void build(World& w) {
 
     Object& canvasObject = w.createObject("HomeCanvas");
     look::screenCanvas(w, canvasObject, 0, &camera);
+    // Held upright the canvas is 720 wide: what would stick out or crowd gets an upright pose.
+    auto& poses = canvasObject.add<AspectPoses>();
+    auto pose = [&poses](Object& o, glm::vec2 landscape, glm::vec2 portrait, float portraitScale = 1.0f) {
+        poses.add(o, {landscape, 1.0f}, {portrait, portraitScale});
+    };
     look::cover(w, "Background", canvasObject, "run/background_3", {1280, 720});
     {
         Image& a =
             look::image(w, "CloudA", canvasObject, "run/cloud_0", {0.5f, 0.5f}, fromCentre(170, 250), {220, 110});
         a.setRaycastTarget(false);
         a.object().add<CanvasDrift>(9.0f);
+        pose(a.object(), fromCentre(170, 250), {-220, 330});
         Image& b =
             look::image(w, "CloudB", canvasObject, "run/cloud_1", {0.5f, 0.5f}, fromCentre(1090, 290), {160, 84});
         b.setRaycastTarget(false);
         b.object().add<CanvasDrift>(14.0f);
+        pose(b.object(), fromCentre(1090, 290), {230, 150});
     }
-    look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 1.0f}, fromTop(640, 170), {640, 280})
-        .setRaycastTarget(false);
+    Image& logo = look::image(w, "Logo", canvasObject, "ui/logo", {0.5f, 1.0f}, fromTop(640, 170), {640, 280});
+    logo.setRaycastTarget(false);
+    pose(logo.object(), fromTop(640, 170), {0, -250}, 0.95f);
 
     // The purse (top left) and the best score (under the play button).
     auto& counters = canvasObject.add<HomeCounters>();
@@ -107,9 +116,9 @@ void build(World& w) {
     play.object().add<KeyButton>().keys = {engine::Key::Enter, engine::Key::Space};
 
     // The chosen runner, standing beside the play button.
-    look::node(w, "Showcase", canvasObject, {0.5f, 0.5f}, fromCentre(1010, 512), {0, 0})
-        .add<ChosenRunnerShowcase>()
-        .showcases = showcasePaths();
+    Object& showcase = look::node(w, "Showcase", canvasObject, {0.5f, 0.5f}, fromCentre(1010, 512), {0, 0});
+    showcase.add<ChosenRunnerShowcase>().showcases = showcasePaths();
+    pose(showcase, fromCentre(1010, 512), {250, -152});
 
     // The footer strip, the bottom menu on it, the publisher badge and the instructions button.
     {
@@ -126,6 +135,7 @@ void build(World& w) {
     Image& menuBar =
         look::image(w, "MenuBar", canvasObject, "ui/menu_bar", {0.5f, 0.0f}, fromBottom(640, 582), {760, 124});
     menuBar.setRaycastTarget(false);
+    pose(menuBar.object(), fromBottom(640, 582), fromBottom(640, 582), 0.9f);
     const std::array<MenuEntry, 5> entries{{{"SpinWheel", "ui/icon_wheel"},
                                             {"Characters", "ui/icon_character"},
                                             {"Home", "ui/icon_home"},
@@ -171,18 +181,22 @@ void build(World& w) {
             if (FooterHandler* f = footerRef.get()) (f->*op)();
         };
     };
-    look::bind(
-        look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 138}, {88, 88}),
-        footerAction(&FooterHandler::OnClickBrellixLogoBtn));
-    look::bind(look::roundButton(w, "Instructions", canvasObject, look::kYellow, "ui/icon_info", {1.0f, 0.0f},
-                                 {-72, 138}, 0.85f),
-               footerAction(&FooterHandler::OnClickHelpBtn));
+    // Beside the bottom menu on a wide screen, above its ends on an upright one.
+    Button& publisher =
+        look::pictureButton(w, "Publisher", canvasObject, "ui/publisher_logo", {0.0f, 0.0f}, {84, 138}, {88, 88});
+    look::bind(publisher, footerAction(&FooterHandler::OnClickBrellixLogoBtn));
+    pose(publisher.object(), {84, 138}, {72, 290});
+    Button& instructions = look::roundButton(w, "Instructions", canvasObject, look::kYellow, "ui/icon_info",
+                                             {1.0f, 0.0f}, {-72, 138}, 0.85f);
+    look::bind(instructions, footerAction(&FooterHandler::OnClickHelpBtn));
+    pose(instructions.object(), {-72, 138}, {-72, 290});
 
     // The instructions panel over a backdrop that keeps the screen behind from reacting.
     Object& panelRoot = look::stretched(w, "InstructionPanel", canvasObject);
     panelRoot.add<engine::Overlay>().setColor(look::kInk.withAlpha(0.6f));
     {
         Object& panel = look::node(w, "Panel", panelRoot, {0.5f, 0.5f}, {0, 10}, {760, 540});
+        pose(panel, {0, 10}, {0, 10}, 0.92f);
         Image& img = panel.add<Image>();
         img.setSprite("ui/panel");
         img.setType(engine::ImageType::Sliced);
@@ -212,7 +226,8 @@ void build(World& w) {
 
     // The popups open on their own canvas, above the home screen, over a shared overlay.
     Object& popupObject = w.createObject("PopupCanvas");
-    look::screenCanvas(w, popupObject, 100, nullptr);
+    // The popups (820 wide, their close buttons beyond) need a wider canvas held upright.
+    look::screenCanvas(w, popupObject, 100, nullptr, 900.0f);
     ApplicationPopupManager& popups = popupObject.add<ApplicationPopupManager>();
     popupObject.add<BackKey>();
     Object& overlay = look::stretched(w, "Overlay", popupObject);

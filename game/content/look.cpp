@@ -72,7 +72,7 @@ engine::Camera& mainCamera(World& w, Color background) {
     return camera;
 }
 
-engine::Canvas& screenCanvas(World&, Object& o, int order, engine::Camera* camera) {
+engine::Canvas& screenCanvas(World&, Object& o, int order, engine::Camera* camera, float portraitWidth) {
     auto& canvas = o.add<engine::Canvas>();
     if (camera) {
         canvas.setRenderMode(engine::RenderMode::ScreenSpaceCamera);
@@ -81,7 +81,9 @@ engine::Canvas& screenCanvas(World&, Object& o, int order, engine::Camera* camer
     canvas.setScaleMode(engine::ScaleMode::ScaleWithScreenSize);
     canvas.setReferenceResolution({kReferenceWidth, kReferenceHeight});
     canvas.setSortingOrder(order);
-    o.add<FitToScreen>().reference = {kReferenceWidth, kReferenceHeight};
+    auto& fit = o.add<FitToScreen>();
+    fit.reference = {kReferenceWidth, kReferenceHeight};
+    fit.portraitReference = {portraitWidth, kReferenceWidth};
     return canvas;
 }
 

@@ -54,8 +54,10 @@ engine::Camera& mainCamera(engine::World& w, engine::Color background);
 
 // A root canvas drawn through `camera` at `order` (the popup manager points its own at each
 // scene's main camera), scaled by min(w / 1280, h / 720), so the whole 1280 x 720 layout stays on
-// every screen and the edges grow on the longer side.
-engine::Canvas& screenCanvas(engine::World& w, engine::Object& o, int order, engine::Camera* camera);
+// every screen and the edges grow on the longer side. On a screen higher than wide it fits
+// portraitWidth x 1280 instead: a canvas whose pieces are wider than 720 asks for more.
+engine::Canvas& screenCanvas(engine::World& w, engine::Object& o, int order, engine::Camera* camera,
+                             float portraitWidth = 720.0f);
 
 engine::Object& node(engine::World& w, const std::string& name, engine::Object& parent, glm::vec2 anchor,
                      glm::vec2 offset, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});

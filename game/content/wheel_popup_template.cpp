@@ -42,11 +42,12 @@ constexpr float kWheelSize = 0.8f;    // the wheel's pictures at 80 %: a 576-pix
 constexpr float kOuterScale = 0.15f;  // the wheel frame's scale once the open animation is over
 constexpr glm::vec2 kPanelCentre{330, -10};
 constexpr glm::vec2 kPanelSize{460, 540};
-// On a screen higher than wide the wheel goes above the panel, both larger.
-constexpr glm::vec2 kPortraitWheelCentre{0, 360};
-constexpr float kPortraitWheelScale = 1.6f;
-constexpr glm::vec2 kPortraitPanelCentre{0, -520};
-constexpr float kPortraitPanelScale = 1.5f;
+// On a screen higher than wide (the popup canvas is then 900 units wide) the wheel goes above the
+// panel, both larger.
+constexpr glm::vec2 kPortraitWheelCentre{0, 253};
+constexpr float kPortraitWheelScale = 1.125f;
+constexpr glm::vec2 kPortraitPanelCentre{0, -366};
+constexpr float kPortraitPanelScale = 1.055f;
 constexpr int kLampCount = 16;
 
 // Drawing order above the popup canvas (order 100), back to front.

@@ -205,7 +205,8 @@ TEST_P(HomeLayoutTest, EveryControlIsReachableOnScreenAndClearOfTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, HomeLayoutTest,
                          ::testing::Values(ScreenCase{1280, 720}, ScreenCase{2400, 1080}, ScreenCase{1024, 768},
-                                           ScreenCase{800, 480}, ScreenCase{2732, 2048}),
+                                           ScreenCase{800, 480}, ScreenCase{2732, 2048}, ScreenCase{390, 844},
+                                           ScreenCase{720, 1280}, ScreenCase{1080, 2340}, ScreenCase{768, 1024}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -61,18 +61,27 @@ TEST_F(StageTest, CoverParentFillsTheParentKeepingThePicturesProportions) {
     EXPECT_NEAR(child.height(), 150.0f, 0.01f);
 }
 
-TEST_F(StageTest, FitToScreenLetsTheHeightDecideOnlyOnScreensWiderThanTheReference) {
+TEST_F(StageTest, FitToScreenFitsTheLandscapeReferenceOrHeldUprightTheUprightOne) {
     struct Case {
         int width, height;
-        float match;
+        float match, scale;
     };
-    const Case cases[] = {{2400, 1080, 1.0f}, {1280, 720, 0.0f}, {1080, 2400, 0.0f}, {1024, 768, 0.0f}};
+    const Case cases[] = {
+        {2400, 1080, 1.0f, 1.5f},        // wider than 16:9: the height decides
+        {1280, 720, 0.0f, 1.0f},         //
+        {1024, 768, 0.0f, 0.8f},         // 4:3: the width decides
+        {390, 844, 0.0f, 390.0f / 720},  // an upright phone: 720 units across, not 1280
+        {1080, 2340, 0.0f, 1.5f},        //
+        {768, 1024, 1.0f, 0.8f},         // an upright tablet: 1280 units high
+    };
     engine::Canvas& canvas = w.createObject("Canvas").add<engine::Canvas>();
     canvas.object().add<FitToScreen>();
     for (const Case& c : cases) {
         engine::RenderSystem::of(w).setScreenSize(c.width, c.height);
         w.step(0.02f);
         EXPECT_EQ(canvas.matchWidthOrHeight(), c.match) << c.width << "x" << c.height;
+        EXPECT_NEAR(canvas.scaleFactor(engine::RenderSystem::of(w).screen()), c.scale, 1e-4f)
+            << c.width << "x" << c.height;
     }
 }
 
