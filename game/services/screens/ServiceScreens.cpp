@@ -186,11 +186,14 @@ void ServiceScreens::build() {
 }
 
 void ServiceScreens::update() {
-    // Scaled as the game's screens are, by the shorter side of 1280 x 720: the banner then fits the
-    // strip that the home screen keeps free for it on every shape of screen.
+    // Scaled as the game's screens are, by the shorter side of 1280 x 720 (720 x 1280 held
+    // upright): the banner then fits the strip that the home screen keeps free for it on every
+    // shape of screen.
     if (auto* canvas = object().get<engine::Canvas>()) {
         const engine::Screen& s = engine::RenderSystem::of(world()).screen();
-        const bool wide = float(s.width) * 720.0f > float(s.height) * 1280.0f;
+        const glm::vec2 ref = s.height > s.width ? glm::vec2(720.0f, 1280.0f) : glm::vec2(1280.0f, 720.0f);
+        const bool wide = float(s.width) * ref.y > float(s.height) * ref.x;
+        canvas->setReferenceResolution(ref);
         canvas->setMatchWidthOrHeight(wide ? 1.0f : 0.0f);
     }
     showAds();
