@@ -23,6 +23,7 @@
 #include "game/kit/CoinProcAnim.h"
 #include "game/progress/GameData.h"
 #include "game/progress/SelectPlayerOnClick.h"
+#include "game/stage/AspectPoses.h"
 #include "game/stage/KeyButton.h"
 
 namespace content {
@@ -103,7 +104,7 @@ Object& buildSettings(World& w) {
 // --- the character selection popup ----------------------------------------------------------
 
 // One page: the runner's card (its name, the runner, the price strip, the lock) and its button.
-engine::UIRect& runnerPage(World& w, Object& pager, int runner) {
+engine::UIRect& runnerPage(World& w, Object& pager, int runner, AspectPoses& poses) {
     Object& page = w.createObject("Page" + std::to_string(runner + 1), &pager);
     UIRect& r = page.add<UIRect>();
     r.stretch();
@@ -144,6 +145,8 @@ engine::UIRect& runnerPage(World& w, Object& pager, int runner) {
             o->get<engine::Text>()->setFontSize(32);
             o->get<UIRect>()->setSize({290, 60});
         }
+    // Held upright the popup is drawn smaller: the button grows into the room under the card.
+    poses.add(button.object(), {{0, 34}, 1.0f}, {{0, 44}, 1.2f});
     auto& select = button.object().add<SelectPlayerOnClick>();
     select.buttonID = runner;
     select.money = &coin;
@@ -168,12 +171,13 @@ Object& buildCharacterSelection(World& w) {
     popup.characterParent = &holder;
     for (int i = 0; i < kRunnerCount; ++i) popup.showcaseCharacter.push_back(w.findTemplate(showcaseTemplatePath(i)));
 
+    auto& poses = root.add<AspectPoses>();
     // The pages, one per runner, in a masked viewport on the right.
     Object& viewport = look::node(w, "Pages", root, {0.5f, 0.5f}, look::frame(557, 284), {414, 336});
     viewport.add<Image>().setColor(Color::white());
     viewport.add<engine::Mask>().setShowMaskGraphic(false);
     engine::Pager& pager = viewport.add<engine::Pager>();
-    for (int i = 0; i < kRunnerCount; ++i) pager.pages.push_back(&runnerPage(w, viewport, i));
+    for (int i = 0; i < kRunnerCount; ++i) pager.pages.push_back(&runnerPage(w, viewport, i, poses));
     popup.pagedRect = &pager;
 
     // Arrows step through the pages; the showcase follows the page however it changed.
