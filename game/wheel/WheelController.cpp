@@ -24,8 +24,6 @@ using Zemko::SimpleTween;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 std::string shortest(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", double(v));
@@ -40,15 +38,8 @@ void WheelController::start() {
     UIAnimation();
     CheckAdTime();
 
-    std::vector<Sector*> found;
-    object().getAllInChildren(found);
-    sectors.assign(found.begin(), found.end());
-    sectorsCount = int(sectors.size());
+    CollectSectors();
     if (debug) Log::info("sectorsCount: " + std::to_string(sectorsCount));
-    if (sectorsCount > 0) {
-        sectorAngleDeg = 360.0f / float(sectorsCount);
-        sectorAngleRad = sectorAngleDeg * kPi / 180.0f;
-    }
     ResetPointer(true);
     // Prizes of advert spins cut short last time are paid; rewards not spun yet spin once it is open.
     queuedAdSpins_ = OwedPrizes::Settle(prefs());
@@ -152,16 +143,17 @@ void WheelController::Validate() {
     spinSpeedMultiplier = std::max(1, spinSpeedMultiplier);
     spinStartDelay = std::max(0.0f, spinStartDelay);
     if (simulate) {
-        std::vector<Sector*> found;
-        object().getAllInChildren(found);
-        sectors.assign(found.begin(), found.end());
-        sectorsCount = int(sectors.size());
-        if (sectorsCount > 0) {
-            sectorAngleDeg = 360.0f / float(sectorsCount);
-            sectorAngleRad = sectorAngleDeg * kPi / 180.0f;
-        }
+        CollectSectors();
         simPos = std::clamp(simPos, 0, std::max(0, sectorsCount - 1));
     }
+}
+
+void WheelController::CollectSectors() {
+    std::vector<Sector*> found;
+    object().getAllInChildren(found);
+    sectors.assign(found.begin(), found.end());
+    sectorsCount = int(sectors.size());
+    if (sectorsCount > 0) sectorAngleDeg = 360.0f / float(sectorsCount);
 }
 
 void WheelController::Turn(float degrees) {

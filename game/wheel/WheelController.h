@@ -133,6 +133,7 @@ private:
     void CheckResult();
     void ShowSectorWin();
     void Validate();
+    void CollectSectors();
     void CheckAdTime();
     void UpdateCountdown();
     engine::Routine OpenAnimation();
@@ -161,7 +162,6 @@ private:
     int rand = 0;
     int sectorsCount = 0;
     float angleSpeed = 0.0f;
-    float sectorAngleRad = 0.0f;
     float sectorAngleDeg = 0.0f;
     int currSector = 0;
     int nextSector = 0;
