@@ -262,7 +262,7 @@ void WheelController::RotateWheel(std::function<void()> done) {
 }
 
 void WheelController::CheckResult() {
-    Sector* sector = currSector >= 0 && currSector < int(sectors.size()) ? sectors[size_t(currSector)].get() : nullptr;
+    Sector* sector = SectorAt(currSector);
     if (sector) {
         if (engine::Object* reel = Reel.get()) sector->PlayHit(reel->transform().position());
         if (debug)
@@ -304,9 +304,12 @@ void WheelController::SpinEarnedReward() {
     OwedPrizes::Draw(prefs(), SectorCoins(nextSector));  // owed from now on, whatever happens to the app
 }
 
+Sector* WheelController::SectorAt(int sector) const {
+    return sector >= 0 && sector < int(sectors.size()) ? sectors[size_t(sector)].get() : nullptr;
+}
+
 int WheelController::SectorCoins(int sector) const {
-    if (sector < 0 || sector >= int(sectors.size())) return 0;
-    const Sector* s = sectors[size_t(sector)].get();
+    const Sector* s = SectorAt(sector);
     return s ? s->Coins() : 0;
 }
 
@@ -345,12 +348,9 @@ void WheelController::CancelSectorWin() {
 }
 
 int WheelController::GetWin(bool& isBigWin) const {
-    isBigWin = false;
-    if (currSector < 0 || currSector >= int(sectors.size())) return 0;
-    const Sector* s = sectors[size_t(currSector)].get();
-    if (!s) return 0;
-    isBigWin = s->BigWin();
-    return s->Coins();
+    const Sector* s = SectorAt(currSector);
+    isBigWin = s && s->BigWin();
+    return s ? s->Coins() : 0;
 }
 
 void WheelController::SettleRunningSpin() {

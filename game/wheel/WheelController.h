@@ -150,6 +150,7 @@ private:
     void OnReward(bool rewarded);
     void SpinEarnedReward();
     void PayQueuedSpins();
+    Sector* SectorAt(int sector) const;  // null outside the wheel
     int SectorCoins(int sector) const;
     static bool OweReward(engine::PrefStore& store, const std::string& counterKey);
     void WatchShownAd();
