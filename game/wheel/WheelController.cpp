@@ -174,6 +174,15 @@ void WheelController::ResetPointer(bool rotationToo) {
     a->object().transform().setLocalEulerAngles({0, 0, 0});
 }
 
+// A tween turning the reel back against the spin by `degrees` over `time`.
+SimpleTween::SimpleTweenObject& WheelController::TurnBack(float degrees, float time) {
+    return SimpleTween::Value(&object(), 0.0f, degrees, time)
+        .SetOnUpdate([self = engine::Ref<WheelController>(this), prev = 0.0f](float v) mutable {
+            if (WheelController* w = self.get()) w->Turn(w->rotDirF * (prev - v));
+            prev = v;
+        });
+}
+
 int WheelController::track(int tweenId) {
     spinTweens_.push_back(tweenId);
     return tweenId;
@@ -194,12 +203,8 @@ void WheelController::RotateWheel(std::function<void()> done) {
     tS->Add([self](Action next) {
         WheelController* me = self.get();
         if (!me) return;
-        me->track(SimpleTween::Value(&me->object(), 0.0f, me->inRotAngle, me->inRotTime)
+        me->track(me->TurnBack(me->inRotAngle, me->inRotTime)
                       .SetDelay(me->spinStartDelay)
-                      .SetOnUpdate([self, prev = 0.0f](float v) mutable {
-                          if (WheelController* w = self.get()) w->Turn(w->rotDirF * (prev - v));
-                          prev = v;
-                      })
                       .AddCompleteCallBack(std::move(next))
                       .ID());
     });
@@ -232,11 +237,7 @@ void WheelController::RotateWheel(std::function<void()> done) {
     tS->Add([self](Action next) {
         WheelController* me = self.get();
         if (!me) return;
-        me->track(SimpleTween::Value(&me->object(), 0.0f, me->outRotAngle, me->outRotTime)
-                      .SetOnUpdate([self, prev = 0.0f](float v) mutable {
-                          if (WheelController* w = self.get()) w->Turn(w->rotDirF * (prev - v));
-                          prev = v;
-                      })
+        me->track(me->TurnBack(me->outRotAngle, me->outRotTime)
                       .AddCompleteCallBack([self, next = std::move(next)] {
                           WheelController* w = self.get();
                           if (!w) return;

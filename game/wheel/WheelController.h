@@ -31,6 +31,7 @@
 #include "engine/ui/ui_event.h"
 #include "game/kit/EaseAnim.h"
 #include "game/kit/SceneButton.h"
+#include "game/kit/SimpleTween.h"
 #include "game/kit/TweenSeq.h"
 #include "game/wheel/ArrowBeviour.h"
 #include "game/wheel/LampsController.h"
@@ -157,6 +158,7 @@ private:
     void AdLeftTheScreen();
     void ReleaseAdRequest();
     std::optional<int64_t> StoredSpinTime();
+    Zemko::SimpleTween::SimpleTweenObject& TurnBack(float degrees, float time);
     int track(int tweenId);
 
     std::vector<engine::Ref<Sector>> sectors;
