@@ -7,6 +7,7 @@ constexpr float kDimmed = 0.55f;  // opacity of a disabled button's face
 }
 
 void SpinButtonLook::start() {
+    if (Zemko::SceneButton* b = button.get()) look_ = b->object().get<engine::SpriteRenderer>();
     if (engine::Object* f = face.get()) {
         faceRest_ = f->transform().localPosition();
         std::vector<engine::SpriteRenderer*> sprites;
@@ -32,7 +33,7 @@ void SpinButtonLook::update() {
     Zemko::SceneButton* b = button.get();
     if (!b) return;
     const int on = b->interactable ? 1 : 0;
-    auto* r = b->object().get<engine::SpriteRenderer>();
+    engine::SpriteRenderer* r = look_.get();
     if (on != shown_) {
         shown_ = on;
         if (r && !disabledSprite.empty()) r->setSprite(on ? b->normalSprite : disabledSprite);

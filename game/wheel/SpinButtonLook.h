@@ -33,6 +33,7 @@ private:
         engine::Ref<engine::WorldText> text;
         engine::Color color;
     };
+    engine::Ref<engine::SpriteRenderer> look_;  // the button's own sprite
     std::vector<Part> parts_;
     glm::vec3 faceRest_{0.0f};
     int shown_ = -1;  // 1 interactable, 0 not, -1 not yet shown
