@@ -73,15 +73,8 @@ std::string Browser::locate(const std::string& name) {
 
 std::string Browser::text(const std::string& name) {
     if (!driver_) return {};
-    World& world = driver_->world();
-    Object* o = nullptr;
-    const size_t slash = name.find('/');
-    if (slash == std::string::npos) {
-        o = world.find(name);
-    } else if (Object* root = world.find(std::string_view(name).substr(0, slash))) {
-        o = root->findChild(std::string_view(name).substr(slash + 1));
-    }
-    const Text* t = o && o->activeInHierarchy() ? o->get<Text>() : nullptr;
+    Object* o = findShown(driver_->world(), name);
+    const Text* t = o ? o->get<Text>() : nullptr;
     return t ? t->text() : std::string();
 }
 
