@@ -15,8 +15,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
@@ -44,16 +45,14 @@ int writeLoop(bool inPlace) {
         if (DataEncriptionDecription().DataDecription() && GameData::gameInfo) n = GameData::gameInfo->Coins() + 1;
         GameData::gameInfo = kept;
     }
-    std::vector<char> bytes;
+    std::string bytes;
     if (inPlace) {
         // The file as the saver writes it, then only its coins changed.
         record.Coins(n - 1);
         saver.DataEncription(record);
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f || failed()) return 3;
-        bytes.resize(4096);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        std::fclose(f);
+        engine::FileReadResult saved = engine::readRegularFile(path, 4096);
+        if (!saved || failed()) return 3;
+        bytes = std::move(saved.bytes);
         if (bytes.size() < kCoinsAt + 4) return 3;
     }
     for (;; ++n) {
