@@ -19,12 +19,17 @@ Stmt prepare(sqlite3* db, const char* sql) {
     return Stmt(s);
 }
 
-// Runs a prepared statement to its end and resets it; false on error.
+// Makes a prepared statement ready for its next use.
+void rewind(sqlite3_stmt* s) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+// Runs a prepared statement to its end and rewinds it; false on error.
 bool run(sqlite3_stmt* s) {
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    rewind(s);
     return rc == SQLITE_DONE;
 }
 
@@ -156,8 +161,7 @@ bool LeaderboardStore::signedIn(const std::string& player) {
     sqlite3_stmt* s = st_->session.get();
     bindText(s, 1, player);
     const bool on = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) != 0;
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    rewind(s);
     return on;
 }
 
@@ -185,8 +189,7 @@ LeaderboardStore::Page LeaderboardStore::page(const std::string& board, const st
         r.rank = i > 0 && p.top[i - 1].score == r.score ? p.top[i - 1].rank : static_cast<int>(i) + 1;
         p.top.push_back(std::move(r));
     }
-    sqlite3_reset(top);
-    sqlite3_clear_bindings(top);
+    rewind(top);
 
     sqlite3_stmt* own = st_->own.get();
     bindText(own, 1, board);
@@ -202,11 +205,9 @@ LeaderboardStore::Page LeaderboardStore::page(const std::string& board, const st
             r.rank = static_cast<int>(sqlite3_column_int64(above, 0)) + 1;
             p.player = std::move(r);
         }
-        sqlite3_reset(above);
-        sqlite3_clear_bindings(above);
+        rewind(above);
     }
-    sqlite3_reset(own);
-    sqlite3_clear_bindings(own);
+    rewind(own);
     return p;
 }
 
