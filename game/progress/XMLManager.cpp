@@ -38,8 +38,6 @@ bool XMLManager::SaveDataToXmlFile() {
         } else {
             engine::WriteOptions options;
             options.createFolders = true;
-            // Written again from the items at every start: atomic is enough, no fsync on the way in.
-            options.sync = false;
             const engine::WriteResult written = engine::replaceFileDurably(path, document.bytes, options);
             if (!written.movedAside.empty())
                 engine::Log::error("Something in the way of the slider data file was moved to " + written.movedAside);
