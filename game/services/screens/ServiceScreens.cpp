@@ -106,12 +106,6 @@ void ServiceScreens::build() {
     });
     banner_ = &banner;
 
-    // A click on the leaderboard or the sign-in prompt presses the games client, when there is one.
-    const auto pressGames = [this](bool (DesktopGamesClient::*press)()) {
-        return [this, press] {
-            if (games_) (games_->*press)();
-        };
-    };
     Object& board = modal(w, "LeaderboardScreen", root, "LeaderboardPanel", {560, 600});
     label(w, "Title", node(w, "TitleRow", board, {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {0, 56}), "Leaderboard", 36.0f);
     // Rank, player and score in three columns, one line per row, so the rows line up whatever
@@ -134,10 +128,14 @@ void ServiceScreens::build() {
                        26.0f, kAccent);
     button(w, "LeaderboardClose", board, {0.5f, 0.0f}, {-120, 44}, {200, 60}, "Close", kAccent)
         .onClick()
-        .addPersistentListener(pressGames(&DesktopGamesClient::pressCloseLeaderboard));
+        .addPersistentListener([this] {
+            if (games_) games_->pressCloseLeaderboard();
+        });
     button(w, "SignOut", board, {0.5f, 0.0f}, {120, 44}, {200, 60}, "Sign out", kMuted)
         .onClick()
-        .addPersistentListener(pressGames(&DesktopGamesClient::pressSignOut));
+        .addPersistentListener([this] {
+            if (games_) games_->pressSignOut();
+        });
     board_ = board.parent();
 
     Object& prompt = modal(w, "SignInPrompt", root, "SignInPanel", {520, 280});
@@ -145,10 +143,14 @@ void ServiceScreens::build() {
           "Sign in to Play Games\nto keep your best score on the leaderboard?", 26.0f);
     button(w, "SignInButton", prompt, {0.5f, 0.0f}, {-120, 60}, {200, 64}, "Sign in", kAccent)
         .onClick()
-        .addPersistentListener(pressGames(&DesktopGamesClient::pressSignIn));
+        .addPersistentListener([this] {
+            if (games_) games_->pressSignIn();
+        });
     button(w, "SignInCancel", prompt, {0.5f, 0.0f}, {120, 60}, {200, 64}, "Cancel", kMuted)
         .onClick()
-        .addPersistentListener(pressGames(&DesktopGamesClient::pressCancel));
+        .addPersistentListener([this] {
+            if (games_) games_->pressCancel();
+        });
     prompt_ = prompt.parent();
 
     Object& cardRoot = stretched(w, "AdCard", root);
