@@ -312,15 +312,15 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     auto idx = list.indicesOf(item);
     if (verts.empty() || idx.empty()) return;
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
-    SDL_Texture* texture = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : nullptr;
-    const bool placeholder = item.sprite && !texture;
+    const SpriteTexture sprite = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : SpriteTexture{};
+    const bool placeholder = item.sprite && !sprite;
     vertices_.clear();
     for (const DrawVertex& v : verts) {
         SDL_Color c = toSdl(v.color);
         if (placeholder) c = {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, c.a};
-        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, c, {v.uv.x, v.uv.y}});
+        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, c, sprite.map(v.uv.x, v.uv.y)});
     }
-    submit(texture, idx.data(), int(idx.size()));
+    submit(sprite.texture, idx.data(), int(idx.size()));
 }
 
 void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
@@ -448,9 +448,10 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     auto verts = list.verticesOf(item);
     auto idx = list.indicesOf(item);
     // Only the mask's own area is worked out; outside it the coverage is inside 0, outside 1.
+    const SpriteTexture sprite = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : SpriteTexture{};
     vertices_.clear();
     for (const DrawVertex& v : verts)
-        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, {}, {v.uv.x, v.uv.y}});
+        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, {}, sprite.map(v.uv.x, v.uv.y)});
     SDL_Rect area = bounds(vertices_.data(), vertices_.size());
     if (depth > 1) {
         const SDL_Rect parent = inside_[size_t(depth - 2)].valid;
@@ -462,7 +463,7 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         SDL_SetRenderTarget(renderer_, frameTarget_);
         return;
     }
-    SDL_Texture* texture = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : nullptr;
+    SDL_Texture* texture = sprite.texture;
     // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has.
     auto shape = [&](Uint8 background, Uint8 paint) {
         SDL_SetRenderTarget(renderer_, target(shape_));

@@ -21,24 +21,33 @@ bool endsWith(const std::string& s, const char* suffix) {
     return std::equal(s.end() - long(n), s.end(), suffix, [](char a, char b) { return std::tolower(a) == b; });
 }
 
-bool isBlank(SDL_Surface* s) {
-    if (!s->format->Amask) return false;
+struct Coverage {
+    bool blank = true;   // no pixel shows
+    bool opaque = true;  // every pixel covers fully
+};
+
+Coverage coverageOf(SDL_Surface* s) {
+    if (!s->format->Amask) return {false, true};
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    bool blank = true;
-    for (int y = 0; y < s->h && blank; ++y) {
+    Coverage c;
+    const Uint32 mask = s->format->Amask;
+    const int bpp = std::min<int>(4, s->format->BytesPerPixel);
+    for (int y = 0; y < s->h && (c.blank || c.opaque); ++y) {
         const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < s->w; ++x) {
             Uint32 px = 0;
-            std::memcpy(&px, row + x * s->format->BytesPerPixel, std::min<int>(4, s->format->BytesPerPixel));
-            if (px & s->format->Amask) {
-                blank = false;
-                break;
-            }
+            std::memcpy(&px, row + x * s->format->BytesPerPixel, bpp);
+            const Uint32 a = px & mask;
+            if (a) c.blank = false;
+            if (a != mask) c.opaque = false;
+            if (!c.blank && !c.opaque) break;
         }
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return blank;
+    return c;
 }
+
+bool isBlank(SDL_Surface* s) { return coverageOf(s).blank; }
 
 uint64_t fnv1a(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
@@ -141,7 +150,7 @@ glm::ivec2 TextureCache::rasterSize(glm::vec2 pixelSize, float scale) {
     return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
 }
 
-SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::string& error) {
+SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, bool& opaque, std::string& error) {
     if (sprite.path.empty()) {
         error = "it has no file";
         return nullptr;
@@ -192,11 +201,13 @@ SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::stri
     }
     // SDL_image reads a broken SVG that still has a size as an empty picture: nothing to draw is
     // as good as broken.
-    if (isBlank(surface)) {
+    const Coverage coverage = coverageOf(surface);
+    if (coverage.blank) {
         SDL_FreeSurface(surface);
         error = "the picture is empty (a broken file?)";
         return nullptr;
     }
+    opaque = coverage.opaque;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!t) {
@@ -208,27 +219,30 @@ SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, std::stri
     return t;
 }
 
-SDL_Texture* TextureCache::get(const SpriteInfo& sprite, float scale) {
+SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
     Entry& e = entries_[sprite.name];
-    if (e.failed) return nullptr;
+    if (e.failed) return {};
+    const SpriteTexture current{e.texture, {0.0f, 0.0f, 1.0f, 1.0f}, e.opaque};
     const bool svg = endsWith(sprite.path, ".svg");
     // Raster again only when drawn clearly bigger than the texture; smaller draws use it as it is.
-    if (e.texture && (!svg || scale <= e.scale * 1.25f)) return e.texture;
+    if (e.texture && (!svg || scale <= e.scale * 1.25f)) return current;
     const float target = svg ? rasterScale(scale, sprite.pixelSize) : 1.0f;
-    if (e.texture && target <= e.scale) return e.texture;
+    if (e.texture && target <= e.scale) return current;
     std::string error;
-    SDL_Texture* t = load(sprite, target, error);
+    bool opaque = false;
+    SDL_Texture* t = load(sprite, target, opaque, error);
     if (!t) {
-        if (e.texture) return e.texture;  // keep the smaller one
+        if (e.texture) return current;  // keep the smaller one
         e.failed = true;
         Log::error("Cannot load the sprite " + sprite.name + (sprite.path.empty() ? "" : " from " + sprite.path) +
                    ": " + error);
-        return nullptr;
+        return {};
     }
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = t;
     e.scale = target;
-    return t;
+    e.opaque = opaque;
+    return {t, {0.0f, 0.0f, 1.0f, 1.0f}, opaque};
 }
 
 }  // namespace engine::sdl

@@ -19,6 +19,17 @@
 
 namespace engine::sdl {
 
+// What a sprite draws from: a texture and the sprite's place in it.
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    SDL_FRect uv{0.0f, 0.0f, 1.0f, 1.0f};  // the sprite's rectangle in the texture, in 0..1
+    bool opaque = false;                   // every pixel's alpha is 255 (found when the picture is made)
+
+    explicit operator bool() const { return texture != nullptr; }
+    // A sprite texture point (0..1 over the sprite) as a point of the texture.
+    SDL_FPoint map(float u, float v) const { return {uv.x + u * uv.w, uv.y + v * uv.h}; }
+};
+
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -26,9 +37,9 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The texture of a sprite drawn at `scale` screen pixels per sprite pixel; null when the file
-    // cannot be loaded (logged once).
-    SDL_Texture* get(const SpriteInfo& sprite, float scale);
+    // The texture of a sprite drawn at `scale` screen pixels per sprite pixel; no texture when the
+    // file cannot be loaded (logged once).
+    SpriteTexture get(const SpriteInfo& sprite, float scale);
     size_t loadedCount() const { return entries_.size(); }
     void clear();
 
@@ -51,13 +62,14 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         float scale = 0.0f;
+        bool opaque = false;
         bool failed = false;
     };
     struct Pending {
         std::string file;
         SDL_Surface* surface;
     };
-    SDL_Texture* load(const SpriteInfo& sprite, float scale, std::string& error);
+    SDL_Texture* load(const SpriteInfo& sprite, float scale, bool& opaque, std::string& error);
     std::string cacheFile(const std::string& svg, int w, int h) const;
 
     SDL_Renderer* renderer_;

@@ -463,7 +463,7 @@ TEST(SpriteCache, RasterisedPicturesAreKeptBetweenRunsAndBadOnesAreIgnored) {
     SpriteInfo info{"cached", svg.string(), {40, 20}, 100, {0.5f, 0.5f}, {}};
     // Draws the sprite's texture over the whole surface and reads its middle.
     auto middle = [&](sdl::TextureCache& c) {
-        SDL_Texture* t = c.get(info, 1.0f);
+        SDL_Texture* t = c.get(info, 1.0f).texture;
         if (!t) return SDL_Color{0, 0, 0, 0};
         SDL_RenderCopy(target->renderer(), t, nullptr, nullptr);
         SDL_Surface* s = target->surface();
@@ -581,7 +581,7 @@ TEST(SpriteCache, AnSvgClaimingAHugeSizeIsRasterisedWithinTheCap) {
 <rect width="200000" height="100" fill="#FF0000"/></svg>)";
     LogCapture cap;
     sdl::TextureCache textures(target->renderer());
-    SDL_Texture* t = textures.get({"wide", svg.string(), {200000, 100}, 100, {0.5f, 0.5f}, {}}, 1.0f);
+    SDL_Texture* t = textures.get({"wide", svg.string(), {200000, 100}, 100, {0.5f, 0.5f}, {}}, 1.0f).texture;
     ASSERT_TRUE(t);
     int w = 0, h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
@@ -589,6 +589,24 @@ TEST(SpriteCache, AnSvgClaimingAHugeSizeIsRasterisedWithinTheCap) {
     EXPECT_GE(h, 1);
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_NE(cap.lines()[0].text.find("200000x100"), std::string::npos) << cap.lines()[0].text;
+}
+
+TEST(SpriteCache, APictureIsOpaqueOnlyWhenEveryPixelCovers) {
+    std::string error;
+    auto target = sdl::OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    sdl::TextureCache textures(target->renderer());
+    const struct {
+        const char* file;
+        glm::vec2 size;
+        bool opaque;
+    } cases[] = {{"half.svg", {100, 50}, true}, {"plain.svg", {1000, 600}, true}, {"disc.svg", {100, 100}, false}};
+    for (const auto& c : cases) {
+        const sdl::SpriteTexture t =
+            textures.get({c.file, (spriteDir() / c.file).string(), c.size, 100, {0.5f, 0.5f}, {}}, 1.0f);
+        ASSERT_TRUE(t) << c.file;
+        EXPECT_EQ(t.opaque, c.opaque) << c.file;
+    }
 }
 
 TEST(Screenshot, WrittenWholeInPlaceOfALinkAndNeverMakesFolders) {
