@@ -101,6 +101,7 @@ public:
     void setClock(std::unique_ptr<WallClock> c) { clock_ = std::move(c); }
     PrefStore& prefs() const;
     void setPrefs(PrefStore* p) { prefs_ = p; }
+    bool hasPrefs() const { return prefs_ != nullptr; }
     Device& device() const;
     void setDevice(Device* d) { device_ = d; }
 

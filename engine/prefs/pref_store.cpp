@@ -317,6 +317,15 @@ public:
         done_.wait(lock, [&] { return saveDone_ >= ticket; });
     }
 
+    // While quiet, the journal is not checkpointed when the writer is idle.
+    void quiet(bool on) {
+        {
+            std::lock_guard lock(m_);
+            quiet_ = on;
+        }
+        wake_.notify_one();
+    }
+
     WriterStats stats() const {
         return {commits_.load(), checkpoints_.load(), failures_.load(), longestCheckpointUs_.load()};
     }
@@ -351,16 +360,17 @@ private:
         std::optional<std::chrono::steady_clock::time_point> exitDeadline;
         for (;;) {
             if (!hasWork()) {
-                if (walPages_ > 0) {
-                    if (!wake_.wait_for(lock, kIdleCheckpoint, [&] { return hasWork(); })) {
+                if (walPages_ > 0 && !quiet_) {
+                    if (!wake_.wait_for(lock, kIdleCheckpoint, [&] { return hasWork() || quiet_; })) {
                         lock.unlock();
                         checkpoint();
                         lock.lock();
-                        continue;
                     }
-                } else {
-                    wake_.wait(lock, [&] { return hasWork(); });
+                    continue;
                 }
+                const bool wasQuiet = quiet_;
+                wake_.wait(lock, [&] { return hasWork() || quiet_ != wasQuiet; });
+                continue;
             }
             if (!urgent()) wake_.wait_for(lock, kCoalesce, [&] { return urgent(); });
 
@@ -503,6 +513,7 @@ private:
     uint64_t saveWanted_ = 0;
     uint64_t saveDone_ = 0;
     bool stop_ = false;
+    bool quiet_ = false;
 
     // Writer thread only.
     int walPages_ = 0;
@@ -519,7 +530,10 @@ PrefStore::PrefStore(const std::string& dbPath) { open(dbPath); }
 
 PrefStore::~PrefStore() { close(); }
 
-void PrefStore::close() { writer_.reset(); }
+void PrefStore::close() {
+    flush();
+    writer_.reset();
+}
 
 bool PrefStore::open(const std::string& dbPath) {
     close();
@@ -558,6 +572,7 @@ bool PrefStore::open(const std::string& dbPath) {
     }
     if (problem.empty()) {
         writer_ = std::make_unique<Writer>(std::move(db), std::move(st), dbPath);
+        if (hold_) writer_->quiet(true);
         return true;
     }
 
@@ -622,15 +637,47 @@ void PrefStore::deleteKey(std::string_view key) {
 
 void PrefStore::deleteAll() {
     values_.clear();
-    if (writer_) writer_->clearAll();
+    if (hold_) {
+        heldKeys_.clear();
+        heldClear_ = true;
+    } else if (writer_) {
+        writer_->clearAll();
+    }
 }
 
 void PrefStore::save() {
+    flush();
     if (writer_) writer_->save();
 }
 
+void PrefStore::holdChanges(bool hold) {
+    if (hold == hold_) return;
+    if (!hold) flush();
+    hold_ = hold;
+    if (writer_) writer_->quiet(hold);
+}
+
+void PrefStore::flush() {
+    if (!writer_) {
+        heldKeys_.clear();
+        heldClear_ = false;
+        return;
+    }
+    if (std::exchange(heldClear_, false)) writer_->clearAll();
+    for (const std::string& key : heldKeys_) {
+        auto it = values_.find(key);
+        writer_->change(key, it == values_.end() ? nullptr : &it->second);
+    }
+    heldKeys_.clear();
+}
+
 void PrefStore::queue(std::string_view key, const Value* v) {
-    if (writer_) writer_->change(key, v);
+    if (!writer_) return;
+    if (!hold_) {
+        writer_->change(key, v);
+    } else if (heldKeys_.find(key) == heldKeys_.end()) {
+        heldKeys_.emplace(key);
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> PrefStore::entries() const {

@@ -8,6 +8,10 @@
 // nor checkpoints ever run on the frame thread. A committed value survives the process being
 // killed; save() also makes it survive a power cut.
 //
+// While the game runs flat out (a run going on), holdChanges(true) keeps the changes in memory until
+// flush(): the caller then decides when the file is written, at most once in its own period. The
+// journal is not checkpointed while changes are held either (a checkpoint syncs twice).
+//
 // A file that cannot be opened, is not a database or holds other data is left as it is: the
 // store logs one error line and keeps the values in memory for the rest of the session (with the
 // file's values when it can read but not write them). A failed commit is logged and tried again.
@@ -18,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -73,6 +78,15 @@ public:
     // for a store in memory.
     void save();
 
+    // While held, changes wait in memory and are not handed to the writer until flush(), save(),
+    // close() or the end of the hold; a kill loses them. Ending the hold hands them over at once.
+    void holdChanges(bool hold);
+    bool holding() const { return hold_; }
+    // True while changes wait for flush().
+    bool changesHeld() const { return !heldKeys_.empty() || heldClear_; }
+    // Hands the changes held so far to the writer, without waiting for them to be written.
+    void flush();
+
     // Every key with its value as text, ints in decimal, sorted by key.
     std::vector<std::pair<std::string, std::string>> entries() const;
 
@@ -84,6 +98,9 @@ private:
 
     Map values_;
     std::unique_ptr<Writer> writer_;
+    bool hold_ = false;
+    std::unordered_set<std::string, PrefKeyHash, std::equal_to<>> heldKeys_;  // changed while held
+    bool heldClear_ = false;  // every key was deleted while held, before the changes of heldKeys_
 };
 
 }  // namespace engine

@@ -90,5 +90,5 @@ void ChcekObjectLockOrUnlock::ChangeAvatar(int index, int xpCount, bool unloacke
     record.savedSelectedPlayer(index);
     record.Coins(xpCount);
     record.MarkCharacterAsUnlocked(index, unloackedAvatar);
-    data->DataEncription(record);
+    data->DataEncriptionInBackground(record);  // a purchase costs the frame no sync
 }

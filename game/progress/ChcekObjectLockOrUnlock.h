@@ -2,7 +2,7 @@
 // Coins buy runners. The component owns a record and the saver, loads the save file before its first
 // frame (or creates it), and buys or chooses a runner by index: an owned runner becomes the chosen
 // one; a locked one the purse can pay for is bought and chosen; anything else changes nothing. Every
-// change is saved at once.
+// change is handed to the saver's writer thread at once (the frame never waits for the sync).
 //
 // The most recently created component is `instance`. Its saver stays usable after the component
 // and its scene are gone: `instanceData` keeps it, and anyone may hold on to `data`.

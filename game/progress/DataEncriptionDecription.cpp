@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/file_io.h"
@@ -49,7 +52,7 @@ struct FileIdentity {
 // The bytes this process last wrote to a save file, and that file, held by a path-only descriptor
 // (nothing can be read or written through it). A save of the same bytes while that file is still
 // linked and untouched has nothing to do; an fstat() of the descriptor costs half of a stat() of the
-// path, and a removed or replaced file shows no links left. Shared by every saver.
+// path, and a removed or replaced file shows no links left.
 struct LastWrite {
     bool valid = false;
     std::string path;
@@ -78,13 +81,8 @@ struct LastWrite {
     }
 };
 
-LastWrite& lastWrite() {
-    static LastWrite w;
-    return w;
-}
-
 // The bytes of the latest failed save from a caller that saves every frame, and when it failed: they
-// wait for the retry period. Forgotten on any save that works and on a failure without a clock.
+// wait for the retry period. Forgotten once another save is asked for and on a failure without a clock.
 struct FailedWrite {
     bool valid = false;
     std::vector<std::uint8_t> bytes;
@@ -96,29 +94,161 @@ struct FailedWrite {
     }
 };
 
-FailedWrite& failedWrite() {
-    static FailedWrite w;
-    return w;
-}
+// A save asked for: where, the bytes, and the clock of a caller that saves every frame.
+struct Job {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    std::optional<double> at;
 
-// The reason of the latest failed save, "" after a save that worked. A failure is logged with its
-// reason once; the same failure again is quiet (saves are retried), another one
-// or the same after a success is logged again.
-std::string& saveFailure() {
-    static std::string reason;
-    return reason;
-}
+    bool same(const std::string& p, std::span<const std::uint8_t> b) const {
+        return p == path && std::equal(b.begin(), b.end(), bytes.begin(), bytes.end());
+    }
+};
 
-void reportSaveFailure(const std::string& reason) {
-    if (reason == saveFailure()) return;
-    saveFailure() = reason;
-    engine::Log::error(kSaveFailed);
-    engine::Log::info("The save file could not be written (" + reason + "); the game keeps trying.");
-}
+// The saves of every saver and what became of them. One mutex guards it all and is never held while
+// a file is written: a save waits in `waiting` (a newer one replaces it) until the writer thread takes
+// it into `writing`. A save that waits for its answer writes on its own thread, after the one being
+// written, and drops the one waiting. The thread starts with the first save handed over and ends
+// with the process, writing what still waits.
+class SaveWriter {
+public:
+    static SaveWriter& get() {
+        static SaveWriter w;
+        return w;
+    }
+
+    bool saveNow(Job job) {
+        std::unique_lock lock(m_);
+        waiting_.reset();  // older than this one
+        idle_.wait(lock, [&] { return !writing_; });
+        if (last_.matches(job.path, job.bytes)) {
+            ok_ = true;
+            return true;
+        }
+        write(lock, std::move(job));
+        return ok_;
+    }
+
+    void saveLater(Job job) {
+        std::unique_lock lock(m_);
+        if (asked(job.path, job.bytes)) return;
+        if (job.at && failed_.waiting(job.bytes, *job.at)) return;
+        failed_.valid = false;
+#ifdef __EMSCRIPTEN__
+        idle_.wait(lock, [&] { return !writing_; });
+        write(lock, std::move(job));
+#else
+        waiting_ = std::move(job);
+        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+        wake_.notify_one();
+#endif
+    }
+
+    bool flush() {
+        std::unique_lock lock(m_);
+        idle_.wait(lock, [&] { return !waiting_ && !writing_; });
+        return ok_;
+    }
+
+    void fail(const std::string& reason) {
+        std::lock_guard lock(m_);
+        ok_ = false;
+        report(reason);
+    }
+
+    // Another folder: its first failure is news.
+    void forgetFailures() {
+        std::unique_lock lock(m_);
+        idle_.wait(lock, [&] { return !waiting_ && !writing_; });
+        failure_.clear();
+        failed_.valid = false;
+        ok_ = true;
+    }
+
+private:
+    SaveWriter() { engine::Log::captured(); }  // the log is made first, so it outlives the writer
+    ~SaveWriter() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Waiting, being written or already in the file.
+    bool asked(const std::string& path, std::span<const std::uint8_t> bytes) const {
+        if (waiting_) return waiting_->same(path, bytes);
+        if (writing_) return writing_->same(path, bytes);
+        return last_.matches(path, bytes);
+    }
+
+    void loop() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || (waiting_ && !writing_); });
+            if (!waiting_ || writing_) break;  // stopping, nothing left
+            Job job = std::move(*waiting_);
+            waiting_.reset();
+            write(lock, std::move(job));
+        }
+    }
+
+    // Writes job with the mutex released; the lock is held on entry and on return.
+    void write(std::unique_lock<std::mutex>& lock, Job job) {
+        writing_ = std::move(job);
+        const Job& j = *writing_;  // only read while the lock is released
+        failed_.valid = false;
+        last_.forget();
+        lock.unlock();
+        engine::WriteResult written;
+        std::string thrown;
+        try {
+            written = engine::replaceFileDurably(j.path, j.bytes, {.keepWatch = true});
+        } catch (const std::exception& e) {
+            thrown = e.what();
+        }
+        lock.lock();
+        if (!written.movedAside.empty())
+            engine::Log::info("Something in the way of the save at " + j.path + ".tmp is kept as " +
+                              written.movedAside + ".");
+        ok_ = thrown.empty() && written.ok();
+        if (ok_) {
+            failure_.clear();
+            last_.remember(j.path, j.bytes, std::move(written.watch));
+        } else {
+            report(thrown.empty() ? written.reason() : thrown);
+            if (j.at) failed_ = {true, j.bytes, *j.at};
+        }
+        writing_.reset();
+        idle_.notify_all();
+    }
+
+    // A failure is logged with its reason once; the same failure again is quiet (saves are retried),
+    // another one or the same after a success is logged again.
+    void report(const std::string& reason) {
+        if (reason == failure_) return;
+        failure_ = reason;
+        engine::Log::error(kSaveFailed);
+        engine::Log::info("The save file could not be written (" + reason + "); the game keeps trying.");
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_;  // the thread waits for a save
+    std::condition_variable idle_;  // callers wait for the save being written
+    std::optional<Job> waiting_;
+    std::optional<Job> writing_;
+    bool ok_ = true;       // the latest save landed
+    std::string failure_;  // the reason of the latest failed save, "" after one that worked
+    LastWrite last_;
+    FailedWrite failed_;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 // The record as the save file holds it.
-std::span<const std::uint8_t> serialize(engine::nrbf::Writer& bf, std::int32_t avatar, std::int32_t coins,
-                                        std::span<const bool> flags, std::span<const std::int32_t> prices) {
+std::span<const std::uint8_t> encode(engine::nrbf::Writer& bf, std::int32_t avatar, std::int32_t coins,
+                                     std::span<const bool> flags, std::span<const std::int32_t> prices) {
     const engine::nrbf::MemberValue members[] = {
         {kMembers[0].name, avatar},
         {kMembers[1].name, coins},
@@ -131,9 +261,8 @@ std::span<const std::uint8_t> serialize(engine::nrbf::Writer& bf, std::int32_t a
 }  // namespace
 
 void DataEncriptionDecription::SetPersistentDataPath(std::string folder) {
+    SaveWriter::get().forgetFailures();  // after the saves to the old folder
     persistentDataPath() = std::move(folder);
-    saveFailure().clear();  // another folder: its first failure is news
-    failedWrite().valid = false;
 }
 
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
@@ -157,43 +286,33 @@ bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
     return true;
 }
 
-bool DataEncriptionDecription::DataEncription(const GameData& data) { return save(data, nullptr); }
-
-bool DataEncriptionDecription::DataEncription(const GameData& data, double now) { return save(data, &now); }
-
-bool DataEncriptionDecription::save(const GameData& data, const double* now) {
-    FailedWrite& failed = failedWrite();
+std::span<const std::uint8_t> DataEncriptionDecription::serialize(const GameData& data) {
     try {
-        const auto bytes = serialize(bf, data.playerAvatarIndex, data.coins, data.checkCharacterAlreadyUnloacked,
-                                     data.prizeOfPlayerAvatar);
-        if (persistentDataPath().empty()) {
-            reportSaveFailure("no persistent data folder is set");
-            return false;
-        }
-        const std::string path = savePath();
-        if (lastWrite().matches(path, bytes)) return true;
-        if (now && failed.waiting(bytes, *now)) return false;
-        failed.valid = false;
-        lastWrite().forget();
-        engine::WriteResult written = engine::replaceFileDurably(path, bytes, {.keepWatch = true});
-        if (!written.movedAside.empty())
-            engine::Log::info("Something in the way of the save at " + path + ".tmp is kept as " + written.movedAside +
-                              ".");
-        if (!written) {
-            reportSaveFailure(written.reason());
-            if (now) failed = {true, {bytes.begin(), bytes.end()}, *now};
-            return false;
-        }
-        saveFailure().clear();
-        lastWrite().remember(path, bytes, std::move(written.watch));
-        return true;
+        const auto bytes = encode(bf, data.playerAvatarIndex, data.coins, data.checkCharacterAlreadyUnloacked,
+                                  data.prizeOfPlayerAvatar);
+        if (!persistentDataPath().empty()) return bytes;
+        SaveWriter::get().fail("no persistent data folder is set");
     } catch (const std::exception& e) {
-        reportSaveFailure(e.what());
-        return false;
+        SaveWriter::get().fail(e.what());
     }
+    return {};
 }
 
+bool DataEncriptionDecription::DataEncription(const GameData& data) {
+    const auto bytes = serialize(data);
+    if (bytes.empty()) return false;
+    return SaveWriter::get().saveNow({savePath(), {bytes.begin(), bytes.end()}, std::nullopt});
+}
+
+void DataEncriptionDecription::DataEncriptionInBackground(const GameData& data, std::optional<double> now) {
+    const auto bytes = serialize(data);
+    if (!bytes.empty()) SaveWriter::get().saveLater({savePath(), {bytes.begin(), bytes.end()}, now});
+}
+
+bool DataEncriptionDecription::Flush() { return SaveWriter::get().flush(); }
+
 bool DataEncriptionDecription::DataDecription() {
+    Flush();  // the file as the saves handed over leave it
     try {
         const std::string path = savePath();
         engine::FileReadResult file;

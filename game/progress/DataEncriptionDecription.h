@@ -4,6 +4,13 @@
 // say). Saves go through the engine's durable file writer (the old file stays whole until the new one
 // is in place). A save of the bytes this process last wrote, to a file that is still there, touches
 // nothing on disk.
+//
+// A durable save costs two syncs, up to tens of milliseconds on a busy device: the frame thread hands
+// its saves to a writer thread (DataEncriptionInBackground), where the latest bytes win (a newer save
+// replaces one still waiting). A caller that needs to know the record is in the file saves and waits
+// (DataEncription) or waits for what it handed over (Flush). A browser has no threads: there every
+// save is written at once.
+#include <optional>
 #include <string>
 
 #include "engine/nrbf/nrbf.h"
@@ -24,20 +31,24 @@ public:
     // runner 0 owned, makes it current and saves it. False when a file was there (or the folder could
     // not be looked at) and could not be loaded: gameInfo is as it was.
     bool DataSaveOrLoad(GameData& data);
-    // Saves data; on failure leaves the old file as it was and logs "Exception is detected On
-    // Encription..." as an error with the reason in the next line, once per distinct failure.
-    // True when the file holds data.
+    // Saves data and waits for the write (a save still waiting is dropped: this one is newer); on
+    // failure leaves the old file as it was and logs "Exception is detected On Encription..." as an
+    // error with the reason in the next line, once per distinct failure. True when the file holds data.
     bool DataEncription(const GameData& data);
-    // The same, for a caller that saves every frame (now: its clock in seconds): after a failed save,
-    // the same bytes are tried again only once kRetryPeriod has passed; other bytes at once.
-    bool DataEncription(const GameData& data, double now);
+    // The same save, handed to the writer thread: returns at once. A caller that saves every frame
+    // passes its clock in seconds (now): after a failed save, the same bytes are handed over again only
+    // once kRetryPeriod has passed; other bytes at once.
+    void DataEncriptionInBackground(const GameData& data, std::optional<double> now = std::nullopt);
     static constexpr double kRetryPeriod = 1.0;
+    // Waits until every save handed over so far is written or has failed. True when the file holds
+    // the latest save asked for (true too when none was).
+    static bool Flush();
     // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
     // keeps gameInfo as it was and returns false.
     bool DataDecription();
 
 private:
-    bool save(const GameData& data, const double* now);
+    std::span<const std::uint8_t> serialize(const GameData& data);
 
     engine::nrbf::Writer bf;  // the formatter; its buffer is reused by every save
 };

@@ -1,9 +1,11 @@
 #include "game/run/RunRecord.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
 #include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
@@ -16,8 +18,9 @@ void complainOnce(const char* why) {
     complained = true;
 }
 
-// Writes the record at the end of a frame in which a keeper saved, and the purse of a run at most
-// once a period, and at once when the application pauses or ends.
+// Writes the record at the end of a frame in which a keeper saved; during a run, the purse and the
+// held preferences at most once a period, and at once when the run ends or pauses or the
+// application pauses or ends.
 class PurseSaveAtFrameEnd : public engine::System {
 public:
     static PurseSaveAtFrameEnd& of(engine::World& w) {
@@ -27,9 +30,18 @@ public:
     void endFrame(engine::World& w) override {
         const double now = w.time().realtimeSinceStartup;
         const bool held = w.time().timeScale <= 0.0f;  // the run paused: its coins are written at once
-        // A pause of the run tries at once; the saves of every frame do not retry a failure at once.
-        if (pending || (running && (held || now - lastSave >= RunRecord::kRunningSavePeriod)))
-            save(now, !(running && held));
+        // The preferences are held for the run; its end hands them over at once.
+        engine::PrefStore* prefs = w.hasPrefs() ? &w.prefs() : nullptr;
+        if (prefs && prefs->holding() != inRun) prefs->holdChanges(inRun);
+        const bool prefsWait = prefs && inRun && prefs->changesHeld();
+        if (pending || (!inRun && running)) {
+            save(now, true);
+        } else if ((running || prefsWait) && (held || now - lastSave >= RunRecord::kRunningSavePeriod)) {
+            if (prefsWait) prefs->flush();
+            if (running) save(now, !held);
+            lastSave = now;
+        }
+        inRun = false;
     }
     void applicationPaused(engine::World& w, bool paused) override {
         if (paused) flush(w);
@@ -38,19 +50,24 @@ public:
 
     bool pending = false;  // saved at the end of this frame
     bool running = false;  // a run's coins wait for the period
+    bool inRun = false;    // a run went on in this frame
 
 private:
+    // Everything on the device before the application goes: the frame thread waits.
     void flush(engine::World& w) {
-        if (pending || running || failed) save(w.time().realtimeSinceStartup, false);
+        pending = running = false;
+        lastSave = w.time().realtimeSinceStartup;
+        if (w.hasPrefs()) w.prefs().save();
+        DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get();
+        if (saver && GameData::gameInfo) saver->DataEncription(*GameData::gameInfo);
     }
     void save(double now, bool paced) {
         pending = running = false;
         lastSave = now;
         DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get();
         if (!saver || !GameData::gameInfo) return;
-        failed = paced ? !saver->DataEncription(*GameData::gameInfo, now) : !saver->DataEncription(*GameData::gameInfo);
+        saver->DataEncriptionInBackground(*GameData::gameInfo, paced ? std::optional(now) : std::nullopt);
     }
-    bool failed = false;  // the latest save failed: a pause or the end tries again
     double lastSave = -std::numeric_limits<double>::infinity();
 };
 
@@ -77,6 +94,8 @@ void RunRecord::SavePurse(engine::World& world, int coins) {
 }
 
 void RunRecord::KeepPurse(engine::World& world, int coins) {
+    PurseSaveAtFrameEnd& saves = PurseSaveAtFrameEnd::of(world);
+    saves.inRun = true;
     if (GameData::gameInfo && GameData::gameInfo->Coins() == coins) return;  // nothing new to save
-    if (intoRecord(coins)) PurseSaveAtFrameEnd::of(world).running = true;
+    if (intoRecord(coins)) saves.running = true;
 }

@@ -8,14 +8,19 @@
 // written once, at the end of the frame, with the record as the frame left it: the bytes the last
 // save of the frame would have written, with one durable write instead of two.
 //
-// While a run is going, the coins picked up go into the record at once and reach the file within
-// kRunningSavePeriod seconds: at most one durable write in that time, at the end of a frame. They are
-// written at once when the run is paused (the world's time scale at 0), when the application goes to
-// the background or is about to end, so neither a closed window nor a kill loses more than the last
-// few seconds of a run.
+// While a run is going, the coins picked up go into the record at once, and the preference store
+// (where the best score changes every second of a record run) holds its changes: both reach their
+// files together within kRunningSavePeriod seconds, at most one durable write in that time, at the
+// end of a frame. They are written at once when the run ends or is paused (the world's time scale at
+// 0), when the application goes to the background or is about to end, so neither a closed window nor
+// a kill loses more than the last few seconds of a run.
+//
+// The save file is written by the saver's writer thread, never on the frame thread, but when the
+// application goes to the background or ends: then the frame thread waits until the record and the
+// preferences are on the device.
 //
 // A save that failed is not retried by the saves of every frame until the saver's retry period has
-// passed (unless the record changed); a pause of the run or of the application, or its end, try at once.
+// passed (unless the record changed); a pause of the application, or its end, try at once.
 //
 // Without a current record or without a saver, nothing is saved (one error line until both exist).
 namespace engine {
@@ -30,6 +35,7 @@ public:
     static int Coins();
     // Not running: saved at the end of this frame.
     static void SavePurse(engine::World& world, int coins);
-    // Running: saved within kRunningSavePeriod, or sooner when the application pauses or ends.
+    // Running, called in every frame of a run: saved within kRunningSavePeriod, or sooner when the run
+    // ends or the application pauses or ends.
     static void KeepPurse(engine::World& world, int coins);
 };

@@ -233,6 +233,38 @@ TEST_F(PrefStoreTest, SaveWritesEverythingBeforeItReturns) {
     EXPECT_EQ(store.entries().size(), 52u);
 }
 
+// Held changes never reach the writer until they are handed over: a process that ends without
+// closing the store (a kill) loses only the changes held since; save() and the store's end write them.
+TEST_F(PrefStoreTest, HeldChangesWaitForTheirHandOverAndTheEndWritesThem) {
+    EXPECT_EQ(inChild([&] {
+                  PrefStore store(path);
+                  store.setInt("a", 1);
+                  store.holdChanges(true);
+                  store.setInt("b", 2);
+                  store.setString("a", "two");
+                  if (!store.changesHeld()) return std::string("nothing held");
+                  store.save();
+                  store.setInt("c", 3);
+                  store.flush();
+                  store.save();
+                  store.setInt("lost", 4);
+                  if (!store.changesHeld()) return std::string("the last change is not held");
+                  _exit(0);
+                  return std::string();
+              }),
+              "");
+    {
+        PrefStore store(path);
+        EXPECT_EQ(store.entries(), (Entries{{"a", "two"}, {"b", "2"}, {"c", "3"}}));
+        store.holdChanges(true);
+        store.deleteAll();
+        store.setInt("d", 5);
+        store.deleteKey("d");
+        store.setInt("e", 6);
+    }
+    EXPECT_EQ(PrefStore(path).entries(), (Entries{{"e", "6"}}));
+}
+
 // A full disk (here a file size limit): the failed changes stay queued and reach the file later.
 TEST_F(PrefStoreTest, FailedWriteIsKeptAndWrittenLater) {
     const std::string big(1 << 20, 'b');

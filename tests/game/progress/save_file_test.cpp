@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -433,9 +435,11 @@ TEST_F(SaveFile, EveryFailingStepKeepsTheOldFileAndSaysWhyOnce) {
     }
 }
 
-// A caller that saves every frame does not retry the same failed bytes before the retry period; new
-// bytes, and a save without a clock (a pause, the end), are tried at once.
-TEST_F(SaveFile, AFailedSaveOfEveryFrameWaitsBeforeTryingTheSameBytesAgain) {
+// A save handed to the writer thread keeps the guarantees of one that waits: a failure leaves the old
+// file whole, is logged and is what Flush answers. A caller that saves every frame does not hand the
+// same failed bytes over again before the retry period; new bytes, and a save without a clock (a
+// pause, the end), go at once.
+TEST_F(SaveFile, ABackgroundSaveThatFailsKeepsTheOldFileAndWaitsBeforeTryingTheSameBytesAgain) {
     const GameData old = recordFrom(30), next = recordFrom(31), newer = recordFrom(32);
     const auto holds = [&](const GameData& r) {
         return readFile(file) == expectedFile(r.savedSelectedPlayer(), r.Coins(), flagsOf(r), kTable);
@@ -443,22 +447,30 @@ TEST_F(SaveFile, AFailedSaveOfEveryFrameWaitsBeforeTryingTheSameBytesAgain) {
     saver.DataEncription(old);
     {
         test_support::FileFaults faults(engine::WriteStep::Write, ENOSPC);
-        EXPECT_FALSE(saver.DataEncription(next, 10.0));
+        saver.DataEncriptionInBackground(next, 10.0);
+        EXPECT_FALSE(DataEncriptionDecription::Flush());
     }
-    // The device has room again, but the same bytes wait for their period.
-    EXPECT_FALSE(saver.DataEncription(next, 10.5));
     EXPECT_TRUE(holds(old));
-    EXPECT_TRUE(saver.DataEncription(next, 11.0));
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(cap.hasError(kSaveFailed));
+    // The device has room again, but the same bytes wait for their period.
+    saver.DataEncriptionInBackground(next, 10.5);
+    EXPECT_FALSE(DataEncriptionDecription::Flush());
+    EXPECT_TRUE(holds(old));
+    saver.DataEncriptionInBackground(next, 11.0);
+    EXPECT_TRUE(DataEncriptionDecription::Flush());
     EXPECT_TRUE(holds(next));
 
     for (const bool newBytes : {false, true}) {
         SCOPED_TRACE(newBytes ? "new bytes" : "a save without a clock");
         {
             test_support::FileFaults faults(engine::WriteStep::Rename, EIO);
-            EXPECT_FALSE(saver.DataEncription(newBytes ? next : old, 20.0));
+            saver.DataEncriptionInBackground(newBytes ? next : old, 20.0);
+            EXPECT_FALSE(DataEncriptionDecription::Flush());
         }
         if (newBytes) {
-            EXPECT_TRUE(saver.DataEncription(newer, 20.1));
+            saver.DataEncriptionInBackground(newer, 20.1);
+            EXPECT_TRUE(DataEncriptionDecription::Flush());
             EXPECT_TRUE(holds(newer));
         } else {
             EXPECT_TRUE(saver.DataEncription(old));
@@ -467,6 +479,63 @@ TEST_F(SaveFile, AFailedSaveOfEveryFrameWaitsBeforeTryingTheSameBytesAgain) {
     }
     // One error line and one reason for each distinct failure, however the saves were paced.
     EXPECT_EQ(cap.lines().size(), 6u);
+}
+
+// Fsyncs held until the test lets them go, with the temporary files opened counted: the writer
+// thread is caught in the middle of a write.
+struct SyncGate {
+    static inline std::mutex m;
+    static inline std::condition_variable cv;
+    static inline bool reached = false, open = false;
+    static inline int files = 0;
+
+    static int fsync(int fd) {
+        {
+            std::unique_lock lock(m);
+            reached = true;
+            cv.notify_all();
+            cv.wait(lock, [] { return open; });
+        }
+        return ::fsync(fd);
+    }
+    static int openFile(const char* path, int flags, mode_t mode) {
+        if (flags & O_CREAT) {
+            std::lock_guard lock(m);
+            ++files;
+        }
+        return ::open(path, flags, mode);
+    }
+    static void let() {
+        std::lock_guard lock(m);
+        open = true;
+        cv.notify_all();
+    }
+    static void waitUntilReached() {
+        std::unique_lock lock(m);
+        cv.wait(lock, [] { return reached; });
+    }
+};
+
+// While a save is being written, newer ones wait, each replacing the one before: the latest bytes
+// win, with one more write, and the frame thread never waits for any of it.
+TEST_F(SaveFile, BackgroundSavesAskedForDuringAWriteLeaveOnlyTheLatestToWrite) {
+    saver.DataEncription(recordFrom(50));
+    const Bytes before = readFile(file);
+    engine::FileSystemCalls calls = engine::systemFileCalls();
+    calls.fsync = SyncGate::fsync;
+    calls.open = SyncGate::openFile;
+    engine::setFileSystemCalls(&calls);
+    saver.DataEncriptionInBackground(recordFrom(51));
+    SyncGate::waitUntilReached();
+    for (int n = 52; n <= 56; ++n) saver.DataEncriptionInBackground(recordFrom(n));
+    EXPECT_EQ(readFile(file), before);  // the first is still in its sync
+    SyncGate::let();
+    EXPECT_TRUE(DataEncriptionDecription::Flush());
+    engine::setFileSystemCalls(nullptr);
+    const GameData last = recordFrom(56);
+    EXPECT_EQ(readFile(file), expectedFile(last.savedSelectedPlayer(), last.Coins(), flagsOf(last), kTable));
+    EXPECT_EQ(SyncGate::files, 2);
+    EXPECT_FALSE(cap.hasError(kSaveFailed));
 }
 
 // A folder under the temporary name (left by anything) would stop every save: it is moved aside.

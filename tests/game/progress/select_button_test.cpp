@@ -25,7 +25,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
+// The file once the saves handed to the writer thread have landed.
 Bytes readFile(const fs::path& p) {
+    DataEncriptionDecription::Flush();
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }

@@ -30,7 +30,9 @@ namespace {
 const char* kPathLine = "Persistance Data Path = ";
 constexpr std::size_t kAvatarAt = 198, kCoinsAt = 202, kFlagsAt = 226, kPricesAt = 247;
 
+// The file once the saves handed to the writer thread have landed.
 Bytes readFile(const fs::path& p) {
+    DataEncriptionDecription::Flush();
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -188,6 +190,7 @@ TEST_F(UnlockTest, BuyOrChoose) {
             for (int i = 0; i < 10; ++i) p[static_cast<std::size_t>(i)] = r.GetPlayeraAvaterIndexPrice(i);
             return p;
         }();
+        DataEncriptionDecription::Flush();
         fs::remove(file);
 
         c.CheckPlayerAvatarUnlock(k.index, k.price.value_or(r.GetPlayeraAvaterIndexPrice(k.index)));
@@ -200,6 +203,7 @@ TEST_F(UnlockTest, BuyOrChoose) {
         }
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ(r.GetPlayeraAvaterIndexPrice(i), pricesBefore[static_cast<std::size_t>(i)]);
+        DataEncriptionDecription::Flush();
         ASSERT_EQ(fs::exists(file), k.saved);
         if (k.saved) {
             const auto disk = OnDisk::of(file);

@@ -1,7 +1,12 @@
 // The two score keepers: best score stored and posted, and the purse that reaches the save file.
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <tuple>
+#include <vector>
 
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/run/GameOverStory.h"
@@ -199,6 +204,7 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
     // The keepers disagree every frame; still the file is written at most once a frame, and not at
     // all once it holds the frame's last record (each durable write renames a new file in).
     auto inode = [&] {
+        DataEncriptionDecription::Flush();
         struct stat st {};
         ::stat(DataEncriptionDecription::SaveFilePath().c_str(), &st);
         return st.st_ino;
@@ -208,15 +214,29 @@ TEST_P(PurseTest, CoinsPickedUpReachTheSaveFile) {
     EXPECT_EQ(inode(), before);
 }
 
-// A run's coins reach the file within five seconds, with at most one durable write in five seconds
-// however many are picked up, and at once when the run or the application pauses, or it ends.
-TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPausesAndQuit) {
+// What the save file holds now, read as it lies on disk: no waiting for the writer thread.
+int coinsOnDisk() {
+    std::ifstream in(DataEncriptionDecription::SaveFilePath(), std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+    std::int32_t coins = -1;
+    if (b.size() == 288u) std::memcpy(&coins, b.data() + 202, sizeof coins);
+    return coins;
+}
+
+// A record run's coins and new best scores reach their files together within five seconds, at most
+// one durable write of either in five seconds however many coins are picked up and points scored;
+// at once when the run pauses or ends; and they are on disk before the application goes to the
+// background or ends.
+TEST_F(RunTest, ARecordRunWritesItsCoinsAndBestEveryFiveSecondsAndAtOncePausedOverOrQuit) {
+    const std::string prefsFile = folder.str() + "/prefs.sqlite3";
+    prefs.open(prefsFile);  // the best score goes to a file, as in the game
     makeCourse();
     GameController& gc = makeController();
     makeBoard();
     step();
     press();
     auto inode = [&] {
+        DataEncriptionDecription::Flush();
         struct stat st {};
         ::stat(DataEncriptionDecription::SaveFilePath().c_str(), &st);
         return st.st_ino;
@@ -225,12 +245,18 @@ TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPausesAndQuit) {
     int writes = 0;
     int lastSaved = kStartCoins;
     double lastWrite = -1.0;
-    for (int frame = 0; frame < 160; ++frame) {  // 20 s, a coin every frame
+    for (int frame = 0; frame < 160; ++frame) {  // 20 s, a coin every frame, a new best every second
         const auto before = inode();
+        const int bestBefore = gc.highScoreCount;
+        const bool heldBefore = prefs.changesHeld();
         collector.onTriggerEnter(colliderOf(makeCoin()));
         step();
         ASSERT_FALSE(Collectoranddestroyer::isGameOver);
-        if (inode() != before) {
+        EXPECT_TRUE(prefs.holding());
+        const bool fileWritten = inode() != before;
+        const bool bestWritten = (heldBefore || gc.highScoreCount != bestBefore) && !prefs.changesHeld();
+        EXPECT_EQ(fileWritten, bestWritten) << frame;
+        if (fileWritten) {
             ++writes;
             EXPECT_GT(savedCoins(), lastSaved);
             lastSaved = savedCoins();
@@ -242,11 +268,13 @@ TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPausesAndQuit) {
     }
     EXPECT_EQ(writes, 4);  // 5, 10, 15 and 20 s after the last save of the waiting frames
     EXPECT_GE(lastSaved, kStartCoins + 160 - 40);
+    EXPECT_GE(gc.highScoreCount, 15);
 
     collector.onTriggerEnter(colliderOf(makeCoin()));
-    step();
+    ASSERT_TRUE(stepUntil([&] { return prefs.changesHeld(); }));  // the next best
     w.applicationPaused(true);
-    EXPECT_EQ(savedCoins(), gc.coinCount);
+    EXPECT_EQ(coinsOnDisk(), gc.coinCount);
+    EXPECT_FALSE(prefs.changesHeld());
     w.applicationPaused(false);
     // The run's own pause holds the world's time: the frame that holds it writes the coins.
     collector.onTriggerEnter(colliderOf(makeCoin()));
@@ -257,16 +285,26 @@ TEST_F(RunTest, CoinsOfARunAreSavedEveryFiveSecondsAndOnPausesAndQuit) {
     EXPECT_EQ(savedCoins(), gc.coinCount);
     w.time().timeScale = 1.0f;
     collector.onTriggerEnter(colliderOf(makeCoin()));
-    step();
+    ASSERT_TRUE(stepUntil([&] { return prefs.changesHeld(); }));  // the next best
     const auto beforeQuit = inode();
     w.applicationQuitting();
-    EXPECT_EQ(savedCoins(), gc.coinCount);
+    EXPECT_EQ(coinsOnDisk(), gc.coinCount);
     const auto afterQuit = inode();
     EXPECT_NE(afterQuit, beforeQuit);
+    EXPECT_EQ(engine::PrefStore(prefsFile).getInt("Vantor Run"), gc.highScoreCount);
     // Nothing new: an end or a pause writes nothing.
     w.applicationQuitting();
     w.applicationPaused(true);
     EXPECT_EQ(inode(), afterQuit);
+
+    // Game over: the store stops holding and everything is written in that frame.
+    collector.onTriggerEnter(colliderOf(makeCoin()));
+    ASSERT_TRUE(stepUntil([&] { return prefs.changesHeld(); }));
+    gc.PlayerDied();
+    step();
+    EXPECT_FALSE(prefs.holding());
+    EXPECT_FALSE(prefs.changesHeld());
+    EXPECT_EQ(savedCoins(), gc.coinCount);
     EXPECT_FALSE(engine::Log::contains("Exception is detected On Encription...", engine::LogLevel::Error));
 }
 
