@@ -1,13 +1,18 @@
-// The game-play scene's frame cost while a run goes on (headless, with physics; the bot plays):
-// median and 99th percentile of one frame (target: under 20 us, well inside a 120 Hz frame), and
-// heap allocations per frame in the steady frames (no finger on the screen). Then the whole
-// program played by the bot from the preloader on, in frames per second.
+// The game-play scene's frame cost while a run goes on (headless, with physics; the bot plays),
+// on the course as built and on courses 4 and 16 times as long (the same segments repeated):
+// median and 99th percentile of one frame, and heap allocations per frame in the steady frames
+// (no finger on the screen). A steady frame that allocates is a failure: the program then exits
+// with status 1. Set VR_BENCH_ALLOC_TRACE=1 to print a backtrace of each such allocation. Then
+// the whole program played by the bot from the preloader on, in frames per second.
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -29,6 +34,32 @@
 
 namespace {
 std::atomic<long long> g_allocs{0};
+bool g_steadyAllocated = false;  // some benchmark saw a steady frame allocate
+
+// Backtraces of the allocations made while `recording` is on (kept without allocating; printed
+// once the frame turned out steady).
+struct AllocTrace {
+    static constexpr int kMax = 16, kDepth = 24;
+    bool wanted = false, recording = false;
+    int count = 0;
+    void* frames[kMax][kDepth];
+    int depth[kMax];
+    size_t bytes[kMax];
+    void note(std::size_t n) {
+        if (count >= kMax) return;
+        recording = false;  // backtrace() may allocate the first time
+        depth[count] = backtrace(frames[count], kDepth);
+        bytes[count++] = n;
+        recording = true;
+    }
+    void print() {
+        for (int i = 0; i < count; ++i) {
+            std::fprintf(stderr, "-- %zu bytes allocated in a steady frame:\n", bytes[i]);
+            backtrace_symbols_fd(frames[i], depth[i], STDERR_FILENO);
+        }
+        count = 0;
+    }
+} g_trace;
 }  // namespace
 
 // Counted through the global operator new; a sanitizer build keeps its own (and counts nothing).
@@ -37,6 +68,7 @@ constexpr bool kCounting = true;
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++g_allocs;
+    if (g_trace.recording) g_trace.note(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -97,11 +129,21 @@ double percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
-// One frame of a run at the given point of the speed schedule; the bot's own work is not timed.
+// One frame of a run at the given point of the speed schedule, on a course `course_x` times as long
+// as the game's; the bot's own work is not timed.
 void BM_RunFrame(benchmark::State& state) {
     Program p;
+    const int repeats = int(state.range(0));
+    // The course lays its segments out at its start, right after the scene is built.
+    p.w.sceneLoaded().add([&p, repeats](const engine::Scene&, engine::LoadSceneMode) {
+        Obstical* course = Obstical::instance.get();
+        if (!course) return;
+        const std::vector<engine::Template> one = course->spikesPrefabs;
+        for (int i = 1; i < repeats; ++i)
+            course->spikesPrefabs.insert(course->spikesPrefabs.end(), one.begin(), one.end());
+    });
     p.w.loadScene(content::kGamePlayScene);
-    if (!p.playUntilRunTime(float(state.range(0)), 60 * 400)) {
+    if (!p.playUntilRunTime(float(state.range(1)), 60 * 400)) {
         state.SkipWithError("the bot did not get that far");
         return;
     }
@@ -111,9 +153,11 @@ void BM_RunFrame(benchmark::State& state) {
     for (auto _ : state) {
         p.bot.beforeFrame(p.w);
         const long long before = g_allocs.load(std::memory_order_relaxed);
+        g_trace.recording = g_trace.wanted;
         const auto t0 = std::chrono::steady_clock::now();
         p.w.step(kDt);
         const auto t1 = std::chrono::steady_clock::now();
+        g_trace.recording = false;
         const long long made = g_allocs.load(std::memory_order_relaxed) - before;
         const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
@@ -123,13 +167,16 @@ void BM_RunFrame(benchmark::State& state) {
             ++steadyFrames;
             steadyAllocs += made;
             if (made > 0) ++allocFrames;
+            g_trace.print();
         }
+        g_trace.count = 0;
         if (Collectoranddestroyer::isGameOver) {
             state.SkipWithError("the runner died");
             break;
         }
     }
     const Obstical* course = Obstical::instance.get();
+    state.counters["segments"] = course ? double(course->spikes.size()) : 0.0;
     state.counters["speed"] = course ? course->cameraMoveSpeed : 0.0;
     state.counters["median_us"] = percentile(times, 0.5);
     state.counters["p90_us"] = percentile(times, 0.9);
@@ -139,14 +186,14 @@ void BM_RunFrame(benchmark::State& state) {
         !kCounting ? -1.0 : (steadyFrames ? double(steadyAllocs) / double(steadyFrames) : 0.0);
     state.counters["steady_frames_allocating"] = double(allocFrames);
     state.counters["steady_frames"] = double(steadyFrames);
+    // The figures above are still reported; the program's exit status says it failed.
+    if (allocFrames > 0) g_steadyAllocated = true;
 }
-// From 5 s (speed 1 to 2.6, no hidden spike yet), 60 s (4.1 to 6.5) and 125 s (6.1, every spike
-// in play) of running, 50 s each.
+// Courses 1, 4 and 16 times as long; from 5 s (speed 1 to 2.6, no hidden spike yet), 60 s (4.1 to
+// 6.5) and 125 s (6.1, every spike in play) of running, 50 s each.
 BENCHMARK(BM_RunFrame)
-    ->Arg(5)
-    ->Arg(60)
-    ->Arg(125)
-    ->ArgName("run_s")
+    ->ArgsProduct({{1, 4, 16}, {5, 60, 125}})
+    ->ArgNames({"course_x", "run_s"})
     ->UseManualTime()
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
@@ -174,4 +221,16 @@ BENCHMARK(BM_AutoplayProgram)->Arg(300)->ArgName("game_s")->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const char* trace = std::getenv("VR_BENCH_ALLOC_TRACE");
+    g_trace.wanted = kCounting && trace && *trace && std::string(trace) != "0";
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_steadyAllocated) {
+        std::fprintf(stderr, "Steady game-play frames allocated (VR_BENCH_ALLOC_TRACE=1 shows where).\n");
+        return 1;
+    }
+    return 0;
+}

@@ -5,11 +5,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
 glm::quat eulerToQuat(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
+    // A turn about y alone (a spin): the same quaternion as below, from one sine and cosine.
+    if (r.x == 0.0f && r.z == 0.0f) return glm::angleAxis(r.y, glm::vec3(0, 1, 0));
     const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
     const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
     const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
@@ -54,9 +57,16 @@ glm::mat4 trsInverse(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
 }  // namespace
 
 void Transform::markDirty() {
-    if (dirty_) return;  // children are dirty already
+    if (dirty_) return;  // children are dirty already (and listed, when watched)
     dirty_ = true;
+    if (watched_) noteMoved();
     for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::noteMoved() {
+    if (queued_) return;
+    queued_ = true;
+    owner_.world().moved_.push_back(this);
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
@@ -64,8 +74,17 @@ void Transform::setLocalPosition(const glm::vec3& p) {
     dirty_ = false;
     markDirty();
 }
+const glm::vec3& Transform::localEulerAngles() const {
+    if (eulerStale_) {
+        localEuler_ = quatToEuler(localRotation_);
+        eulerStale_ = false;
+    }
+    return localEuler_;
+}
+
 void Transform::setLocalEulerAngles(const glm::vec3& d) {
     localEuler_ = d;
+    eulerStale_ = false;
     localRotation_ = eulerToQuat(d);
     dirty_ = false;
     markDirty();
@@ -118,9 +137,13 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(const glm::quat& q) {
     glm::quat parentRot(1, 0, 0, 0);
     for (const Transform* t = parent_; t; t = t->parent_) parentRot = t->localRotation() * parentRot;
-    setLocalEulerAngles(quatToEuler(glm::conjugate(parentRot) * q));
+    // Kept as the quaternion: the Euler angles are worked out only if someone reads them.
+    localRotation_ = glm::normalize(glm::conjugate(parentRot) * q);
+    eulerStale_ = true;
+    dirty_ = false;
+    markDirty();
 }
-glm::vec3 Transform::eulerAngles() const { return parent_ ? quatToEuler(rotation()) : localEuler_; }
+glm::vec3 Transform::eulerAngles() const { return parent_ ? quatToEuler(rotation()) : localEulerAngles(); }
 void Transform::setEulerAngles(const glm::vec3& d) {
     if (!parent_) {
         setLocalEulerAngles(d);
@@ -155,6 +178,7 @@ void Transform::setSiblingIndex(size_t index) {
     auto& v = parent_->children_;
     v.erase(std::find(v.begin(), v.end(), this));
     v.insert(v.begin() + static_cast<long>(std::min(index, v.size())), this);
+    ++owner_.world().hierarchyVersion_;
 }
 
 bool Transform::isChildOf(const Transform* other) const {
@@ -185,6 +209,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++owner_.world().hierarchyVersion_;
     dirty_ = false;
     markDirty();
     if (keepWorld) {

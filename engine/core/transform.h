@@ -1,9 +1,10 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent.
 //
-// Rotation is kept as Euler angles in degrees and applied Z, then X, then Y (so a turn about y
-// squashes a flat sprite and a turn about z spins it). Scale may be zero or negative (a holder
-// scaled (1, -1, 0) mirrors its children). World values are computed from the parent chain and
+// Rotation is given as Euler angles in degrees (or as a quaternion; its angles are then worked out
+// only when read) and applied Z, then X, then Y (so a turn about y squashes a flat sprite and a
+// turn about z spins it). Scale may be zero or negative (a holder scaled (1, -1, 0) mirrors its
+// children). World values are computed from the parent chain and
 // cached until something above changes.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -25,7 +26,7 @@ public:
     // Local pose.
     const glm::vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const glm::vec3& p);
-    const glm::vec3& localEulerAngles() const { return localEuler_; }
+    const glm::vec3& localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalScale(const glm::vec3& s);
@@ -57,22 +58,34 @@ public:
     bool isChildOf(const Transform* other) const;
     Transform* find(std::string_view childName) const;  // direct child by name
 
+    // From now on a change of this transform's world matrix (its own or a parent's move, a new
+    // parent) or the destruction of its object or of a behaviour on it lists it once in its world's moved transforms,
+    // until they are taken (World::takeMovedTransforms). For systems that mirror a few transforms (physics): they look
+    // at what moved instead of at everything they mirror.
+    void watchMoves() { watched_ = true; }
+
 private:
     friend class Object;
     friend class World;
     void markDirty();
+    void noteMoved();
     glm::mat4 parentMatrix() const;
     glm::mat4 parentInverse() const;
 
     Object& owner_;
     glm::vec3 localPosition_{0.0f};
-    glm::vec3 localEuler_{0.0f};
+    mutable glm::vec3 localEuler_{0.0f};
     glm::vec3 localScale_{1.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // from localEuler_, kept with it
+    mutable bool eulerStale_ = false;                  // a rotation was set: localEuler_ is worked out when read
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    // Watched: while it is listed in the world's moved transforms, queued_. A watched transform
+    // is clean (its matrix read) or listed, so a change always lists it.
+    bool watched_ = false;
+    bool queued_ = false;
 };
 
 glm::quat eulerToQuat(const glm::vec3& degrees);

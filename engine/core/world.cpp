@@ -109,6 +109,13 @@ Object& World::createObject(std::string name, Object* parent) {
     return o;
 }
 
+void World::takeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);  // both keep their storage
+    std::erase(out, nullptr);
+    for (Transform* t : out) t->queued_ = false;
+}
+
 size_t World::objectCount() const {
     size_t n = 0;
     for (const auto& o : objects_)
@@ -163,9 +170,15 @@ void World::refreshActive(Object& o) {
             if (o.activeInHierarchy_ != now) return;  // a hook flipped it back
         }
     }
-    const std::vector<Transform*> kids = o.transform_.children();
-    for (Transform* c : kids)
-        if (c->object().alive()) refreshActive(c->object());
+    // The children as they were before any hook ran, kept on a stack shared by the recursion
+    // (hooks may reparent them; no list is copied per call).
+    const size_t base = activeStack_.size();
+    const auto& kids = o.transform_.children();
+    activeStack_.insert(activeStack_.end(), kids.begin(), kids.end());
+    const size_t end = activeStack_.size();
+    for (size_t i = base; i < end; ++i)
+        if (Object& c = activeStack_[i]->object(); c.alive()) refreshActive(c);
+    activeStack_.resize(base);
 }
 
 void World::endBuild() {
@@ -180,6 +193,7 @@ void World::endBuild() {
 }
 
 void World::markDestroyed(Object& o) {
+    if (o.transform_.watched_) o.transform_.noteMoved();  // its mirror leaves with it
     for (auto& b : o.behaviours_) b->markDead();
     for (Transform* c : o.transform_.children()) markDestroyed(c->object());
     o.markDead();
@@ -194,6 +208,7 @@ void World::destroy(Object& o) {
 void World::destroy(Behaviour& b) {
     if (!b.alive()) return;
     b.markDead();
+    if (Transform& t = b.object().transform_; t.watched_) t.noteMoved();  // its mirror may go
     destroyBehaviourQueue_.push_back(&b);
 }
 
@@ -218,8 +233,10 @@ void World::destroyObjectNow(Object& o) {
         v.erase(std::find(v.begin(), v.end(), &o.transform_));
         o.transform_.parent_ = nullptr;
     }
+    ++hierarchyVersion_;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         Object* obj = *it;
+        if (obj->transform_.queued_) std::replace(moved_.begin(), moved_.end(), &obj->transform_, (Transform*)nullptr);
         for (auto& b : obj->behaviours_) forget(*b);
         obj->transform_.children_.clear();
         objects_[obj->worldIndex_].reset();

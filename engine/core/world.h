@@ -151,6 +151,12 @@ public:
             if (o && o->alive()) f(*o);
     }
     size_t objectCount() const;
+    // Changes whenever a parent or an order of children changes anywhere (an object made under a
+    // parent, moved to another, reordered or freed): who mirrors the hierarchy checks it first.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    // The watched transforms (Transform::watchMoves) whose world matrix changed since they were
+    // last taken, each once, in the order they changed (out is replaced). Freed ones are left out.
+    void takeMovedTransforms(std::vector<Transform*>& out);
 
     // Templates.
     void registerTemplate(std::string path, Template::Builder builder);
@@ -204,6 +210,7 @@ public:
 private:
     friend class Object;
     friend class Behaviour;
+    friend class Transform;
     struct RoutineEntry {
         Routine::Handle handle;
         Ref<Behaviour> owner;
@@ -247,6 +254,9 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<Behaviour*> destroyBehaviourQueue_;
     std::vector<Object*> built_;
+    std::vector<Transform*> activeStack_;  // refreshActive's children
+    std::vector<Transform*> moved_;        // watched transforms that changed; null: freed since
+    uint64_t hierarchyVersion_ = 0;
     std::vector<RoutineEntry> routines_;
     std::vector<TimerEntry> timers_;
     std::vector<std::unique_ptr<System>> systems_;

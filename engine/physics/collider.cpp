@@ -19,16 +19,21 @@ Collider::~Collider() {
     if (system_) system_->remove(*this);
 }
 
+void Collider::shapeChanged() {
+    dirty_ = true;
+    if (system_) system_->shapeChanged(*this);
+}
+
 void Collider::setIsTrigger(bool on) {
     if (isTrigger_ == on) return;
     isTrigger_ = on;
-    dirty_ = true;
     refilter_ = true;
+    shapeChanged();
 }
 
 void Collider::setOffset(glm::vec2 offset) {
     offset_ = offset;
-    dirty_ = true;
+    shapeChanged();
 }
 
 MovingBody* Collider::attachedBody() const {

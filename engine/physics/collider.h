@@ -63,7 +63,7 @@ protected:
     virtual bool localCorners(std::array<glm::vec2, 4>& out) const = 0;
     virtual std::string badShapeMessage() const = 0;
     // Subclasses call this when their shape settings change.
-    void shapeChanged() { dirty_ = true; }
+    void shapeChanged();
 
     void onEnable() override;
     void onDisable() override;
@@ -90,6 +90,7 @@ private:
     Pose pose_;
     bool dirty_ = true;      // shape, offset or trigger flag changed
     bool refilter_ = false;  // trigger flag changed: pairs are judged again
+    bool queued_ = false;    // listed for the next sync as reshaped
     bool inWorld_ = false;
     bool complained_ = false;         // the bad-input error was logged
     uint64_t serial_ = nextSerial();  // creation order, for the point query's ties

@@ -74,6 +74,8 @@ PhysicsSystem& PhysicsSystem::of(World& world) {
 
 void PhysicsSystem::add(Collider& c) {
     if (c.system_) return;
+    if (!world_) world_ = &c.world();
+    c.transform().watchMoves();
     c.system_ = this;
     c.index_ = colliders_.size();
     colliders_.push_back(&c);
@@ -120,7 +122,39 @@ void PhysicsSystem::makeBody(Collider& c) {
 }
 
 void PhysicsSystem::syncTransforms() {
-    for (Collider* c : colliders_) sync(*c, false);
+    if (syncedGeneration_ != bodyGeneration_) {
+        // A moving body came or went: every collider checks which body it belongs to.
+        syncedGeneration_ = bodyGeneration_;
+        if (world_) world_->takeMovedTransforms(moved_);
+        for (Transform* t : moved_) t->localToWorld();  // clean again: its next change is listed
+        for (size_t i = 0; i < colliders_.size(); ++i) sync(*colliders_[i], false);
+        reshaped_.clear();
+        return;
+    }
+    if (world_) world_->takeMovedTransforms(moved_);
+    for (Transform* t : moved_) {
+        t->localToWorld();
+        syncObject(t->object());
+    }
+    for (size_t i = 0; i < reshaped_.size(); ++i)
+        if (Collider* c = reshaped_[i].get()) {
+            c->queued_ = false;
+            if (c->system_ == this) sync(*c, false);
+        }
+    reshaped_.clear();
+}
+
+void PhysicsSystem::syncObject(Object& o) {
+    const auto& list = o.behaviours();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (auto* c = dynamic_cast<Collider*>(list[i].get()); c && c->system_ == this) sync(*c, false);
+}
+
+void PhysicsSystem::shapeChanged(Collider& c) {
+    if (!c.queued_) {
+        c.queued_ = true;
+        reshaped_.emplace_back(&c);
+    }
 }
 
 void PhysicsSystem::sync(Collider& c, bool force) {
@@ -221,13 +255,12 @@ void PhysicsSystem::preUpdate(World&) {
 void PhysicsSystem::deliver(Collider& self, Collider& other) {
     auto live = [](const Collider& c) { return c.alive() && c.system_ && c.isActiveAndEnabled(); };
     if (!live(self) || !live(other)) return;
-    // Copied: a hook may add behaviours to the object.
-    std::vector<Ref<Behaviour>> hearers;
-    hearers.reserve(self.object().behaviours().size());
+    // Copied: a hook may add behaviours to the object. (Hooks never deliver: one list does.)
+    hearers_.clear();
     for (const auto& b : self.object().behaviours())
-        if (b->alive()) hearers.emplace_back(b.get());
-    for (const Ref<Behaviour>& h : hearers) {
-        Behaviour* b = h.get();
+        if (b->alive()) hearers_.emplace_back(b.get());
+    for (size_t i = 0; i < hearers_.size(); ++i) {
+        Behaviour* b = hearers_[i].get();
         if (!b) continue;
         if (!live(self) || !live(other)) return;
         try {

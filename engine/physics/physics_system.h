@@ -3,9 +3,9 @@
 //
 // Where contacts happen in the frame: the system's preUpdate (frame step 5, before start() and
 // update()) first syncs every collider whose transform, size, offset or trigger flag changed since
-// the last step, then steps, then delivers the contacts that began in that step, on the frame
-// thread. So a collider moved by code during a frame is in its new place for the next frame's
-// step, and a contact caused by that move is heard at the start of the next frame.
+// the last step (the transforms tell it which moved: still colliders cost nothing), then steps, then delivers the
+// contacts that began in that step, on the frame thread. So a collider moved by code during a frame is in its new place
+// for the next frame's step, and a contact caused by that move is heard at the start of the next frame.
 //
 // Delivery: contacts in their colliders' creation order (by the earlier-created collider of each
 // pair, then the later). For each, onTriggerEnter(other) of every behaviour on the earlier-created
@@ -59,8 +59,10 @@ private:
     void add(Collider& c);
     void remove(Collider& c);
     void bodiesChanged() { ++bodyGeneration_; }
+    void shapeChanged(Collider& c);
     void makeBody(Collider& c);
     void sync(Collider& c, bool force);
+    void syncObject(Object& o);
     bool place(Collider& c);
     void deliver(Collider& self, Collider& other);
 
@@ -72,7 +74,12 @@ private:
     };
     std::vector<Contact> begun_;  // filled during the step
     std::vector<Contact> delivering_;
+    std::vector<Ref<Behaviour>> hearers_;  // deliver's, reused
+    std::vector<Transform*> moved_;        // syncTransforms', reused
+    std::vector<Ref<Collider>> reshaped_;  // colliders whose own settings changed
+    World* world_ = nullptr;               // of the first collider added
     uint32_t bodyGeneration_ = 1;
+    uint32_t syncedGeneration_ = 1;  // every collider was synced at this body generation
 };
 
 }  // namespace engine

@@ -162,6 +162,46 @@ TEST_F(PhysicsTest, CollidersMovedByCodeMeetAtTheNextFramesStepBeforeUpdate) {
     EXPECT_EQ(take(), (Names{"pin<low", "low<pin", "update"}));
 }
 
+// Only what moved is synced: every way a collider's place changes must still reach the step.
+TEST_F(PhysicsTest, EveryChangeOfPlaceReachesTheStepAndDestroyedOnesLeaveAtOnce) {
+    mover("runner", {0, 0, 0});
+    Object& top = w.createObject("top");
+    Object& mid = w.createObject("mid", &top);
+    Object& deep = still("deep", {-30, 0, 0}, &mid);
+    step();
+    EXPECT_EQ(take(), Names{});
+    // The grandparent moves it onto the runner; reading its place in between cleans its matrix,
+    // and a later move of the parent in the same frame still counts.
+    top.transform().setPosition({10, 0, 0});
+    EXPECT_FLOAT_EQ(deep.transform().position().x, -20.0f);
+    mid.transform().setLocalPosition({20, 0, 0});
+    step();
+    EXPECT_EQ(take(), (Names{"runner<deep", "deep<runner"}));
+
+    // A size change alone brings a far box onto the runner.
+    Object& wide = still("wide", {5, 0, 0}, nullptr, {1, 1});
+    step();
+    wide.get<BoxCollider>()->setSize({10.5f, 1});
+    step();
+    EXPECT_EQ(take(), (Names{"runner<wide", "wide<runner"}));
+
+    // Destroyed (or its collider destroyed) before the step of the next frame: out of that step
+    // and of point queries at once, though the object is freed only at the frame's end.
+    Object& coin = still("coin", {30, 0, 0});
+    Object& gem = still("gem", {30, 0, 0});
+    Object& late = mover("late", {50, 0, 0});
+    step();
+    w.dispatch().post([&] {
+        late.transform().setPosition({30, 0, 0});
+        coin.destroy();
+        w.destroy(*gem.get<BoxCollider>());
+    });
+    w.frame(kDt);
+    EXPECT_EQ(namesAt({30, 0}), Names{"late"});
+    w.endFrame();
+    EXPECT_EQ(take(), Names{});
+}
+
 TEST_F(PhysicsTest, MovingBodiesOnParentsAddedAndRemovedLater) {
     Object& ship = w.createObject("ship");
     Object& hull = still("hull", {0, 0, 0}, &ship);
