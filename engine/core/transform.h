@@ -59,9 +59,9 @@ public:
     Transform* find(std::string_view childName) const;  // direct child by name
 
     // From now on a change of this transform's world matrix (its own or a parent's move, a new
-    // parent) or the destruction of its object or of a behaviour on it lists it once in its world's moved transforms,
-    // until they are taken (World::takeMovedTransforms). For systems that mirror a few transforms (physics): they look
-    // at what moved instead of at everything they mirror.
+    // parent) or the destruction of its object or of a behaviour on it lists it once in its
+    // world's moved transforms, until they are taken (World::takeMovedTransforms). For systems
+    // that mirror a few transforms (physics): they look at what moved, not at all they mirror.
     void watchMoves() { watched_ = true; }
 
 private:
