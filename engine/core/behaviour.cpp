@@ -15,6 +15,9 @@ void Behaviour::setEnabled(bool on) {
     }
 }
 
+// Reached only by a behaviour that keeps the empty update(): the world skips it from now on.
+void Behaviour::update() { world().updateState_[worldIndex_] |= World::kNoUpdate; }
+
 void Behaviour::destroy() { world().destroy(*this); }
 
 void Behaviour::startRoutine(Routine r) { world().startRoutine(*this, std::move(r)); }

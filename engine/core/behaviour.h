@@ -71,7 +71,7 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
+    virtual void update();  // this one does nothing, and the world stops calling it
     virtual void onDisable() {}
     virtual void onDestroy() {}
 

@@ -126,7 +126,13 @@ size_t World::objectCount() const {
 void World::registerBehaviour(Behaviour& b) {
     b.worldIndex_ = behaviours_.size();
     behaviours_.push_back(&b);
+    updateState_.push_back(0);
     if (!b.object_->building_ && b.object_->activeInHierarchy_) activate(b);
+}
+
+void World::refreshLive(Behaviour& b) {
+    uint8_t& s = updateState_[b.worldIndex_];
+    s = (b.started_ && b.enableCalled_) ? uint8_t(s | kLive) : uint8_t(s & ~kLive);
 }
 
 void World::activate(Behaviour& b) {
@@ -138,6 +144,7 @@ void World::activate(Behaviour& b) {
     }
     if (b.enabled_ && !b.enableCalled_ && b.alive() && o.activeInHierarchy_) {
         b.enableCalled_ = true;
+        refreshLive(b);
         call(b, Hook::OnEnable);
         if (!b.started_ && !b.startQueued_ && b.alive()) {
             b.startQueued_ = true;
@@ -149,6 +156,7 @@ void World::activate(Behaviour& b) {
 void World::setEnabledLive(Behaviour& b, bool live) {
     if (!live && b.enableCalled_) {
         b.enableCalled_ = false;
+        refreshLive(b);
         call(b, Hook::OnDisable);
     }
 }
@@ -223,6 +231,7 @@ void World::destroyObjectNow(Object& o) {
             stopRoutines(b);
             if (b.enableCalled_) {
                 b.enableCalled_ = false;
+                refreshLive(b);
                 call(b, Hook::OnDisable);
             }
             if (b.awoken_) call(b, Hook::OnDestroy);
@@ -252,6 +261,7 @@ void World::processDestroyed() {
             stopRoutines(*b);
             if (b->enableCalled_) {
                 b->enableCalled_ = false;
+                refreshLive(*b);
                 call(*b, Hook::OnDisable);
             }
             if (b->awoken_) call(*b, Hook::OnDestroy);
@@ -275,6 +285,7 @@ void World::processDestroyed() {
 
 void World::forget(Behaviour& b) {
     behaviours_[b.worldIndex_] = nullptr;
+    updateState_[b.worldIndex_] = 0;
     if (!b.startQueued_) return;
     if (runningStarts_) {
         std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
@@ -520,6 +531,7 @@ void World::runStarts() {
         if (!b->enableCalled_) continue;  // wait until it is enabled and shown again
         b->started_ = true;
         b->startQueued_ = false;
+        refreshLive(*b);
         startQueue_[i] = nullptr;
         call(*b, Hook::Start);
     }
@@ -532,8 +544,15 @@ void World::compact() {
     holes_ = false;
     std::erase_if(objects_, [](const auto& o) { return !o; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->worldIndex_ = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (Behaviour* b = behaviours_[i]) {
+            b->worldIndex_ = kept;
+            behaviours_[kept] = b;
+            updateState_[kept++] = updateState_[i];
+        }
+    behaviours_.resize(kept);
+    updateState_.resize(kept);
 }
 
 void World::frame(float dt) {
@@ -552,8 +571,9 @@ void World::frame(float dt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->preUpdate(*this);  // hooks may add systems
     runStarts();
     for (size_t i = 0; i < behaviours_.size(); ++i) {
+        if (updateState_[i] != kLive) continue;  // not live, or its update() does nothing
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enableCalled_ && b->alive()) call(*b, Hook::Update);
+        if (b && b->alive()) call(*b, Hook::Update);
     }
     resumeRoutines(WaitKind::Seconds);
     runTimers();

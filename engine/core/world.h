@@ -250,6 +250,11 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;  // creation order; null holes until compacted
     std::vector<Behaviour*> behaviours_;            // creation order; null holes until compacted
+    // Beside behaviours_: whether each is started and enabled (kLive), and whether it was seen to
+    // keep the empty update() (kNoUpdate), so the update step reads one byte for each that it skips.
+    static constexpr uint8_t kLive = 1, kNoUpdate = 2;
+    std::vector<uint8_t> updateState_;
+    void refreshLive(Behaviour& b);
     std::vector<Behaviour*> startQueue_;
     std::vector<Object*> destroyQueue_;
     std::vector<Behaviour*> destroyBehaviourQueue_;

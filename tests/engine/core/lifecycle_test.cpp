@@ -130,6 +130,49 @@ TEST(Lifecycle, DestroyedDuringFrameSkipsTheRestOfIt) {
     EXPECT_EQ(w.objectCount(), 1u);
 }
 
+TEST(Lifecycle, EnablingInTheUpdateStepCountsAtOnceAndSurvivesFreeingOthers) {
+    World w;
+    Journal j;
+    w.beginBuild();
+    Object& gone = w.createObject("gone");
+    gone.add<Behaviour>();  // keeps the empty update()
+    auto make = [&](const char* name) -> Recorder& {
+        auto& r = w.createObject(name).add<Recorder>();
+        r.j = &j;
+        r.who = name;
+        return r;
+    };
+    Recorder& a = make("a");
+    w.createObject("quiet").add<Behaviour>();
+    Recorder& b = make("b");
+    make("c");
+    w.endBuild();
+    auto updates = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : j.lines)
+            if (l.ends_with(":update")) out.push_back(l);
+        j.lines.clear();
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    w.step(0.1f);
+    EXPECT_EQ(updates(), (Lines{"a:update", "b:update", "c:update"}));
+    // Switched off and on again by an earlier behaviour's update, in the same step.
+    a.onUpdate = [&](Recorder&) { b.setEnabled(false); };
+    w.step(0.1f);
+    EXPECT_EQ(updates(), (Lines{"a:update", "c:update"}));
+    a.onUpdate = [&](Recorder&) { b.setEnabled(true); };
+    w.step(0.1f);
+    EXPECT_EQ(updates(), (Lines{"a:update", "b:update", "c:update"}));
+    // Freeing the objects before them moves everyone's place in the world's lists.
+    a.onUpdate = nullptr;
+    gone.destroy();
+    w.step(0.1f);
+    b.setEnabled(false);
+    w.step(0.1f);
+    EXPECT_EQ(updates(), (Lines{"a:update", "b:update", "c:update", "a:update", "c:update"}));
+}
+
 TEST(Lifecycle, HookFailureIsLoggedAndTheFrameGoesOn) {
     struct Thrower : Behaviour {
         int* after;
