@@ -49,14 +49,26 @@ bool FrameDriver::frame(double now) {
     }
     if (hooks_.beforeFrame) hooks_.beforeFrame(world_);
     world_.frame(fixedStep_ ? options_.fixedDt : pacer_.next(now, world_.time().maxDeltaTime));
-    if (hooks_.draw) hooks_.draw(world_);
-    if (!options_.screenshot.empty() && !shotTaken_ && world_.time().time + 1e-9 >= options_.screenshotAt) {
+    const bool shotDue =
+        !options_.screenshot.empty() && !shotTaken_ && world_.time().time + 1e-9 >= options_.screenshotAt;
+    // A picture to take needs the frame drawn, whatever the screen shows.
+    bool fresh = true;
+    if (hooks_.fingerprint) {
+        const uint64_t f = hooks_.fingerprint(world_);
+        fresh = !shownValid_ || f != shown_ || shotDue || !pendingCaptures_.empty();
+        shown_ = f;
+        shownValid_ = true;
+    }
+    if (fresh && hooks_.draw) hooks_.draw(world_);
+    if (shotDue) {
         shotTaken_ = true;
         if (hooks_.capture) hooks_.capture(world_, options_.screenshot);
     }
     for (const std::string& file : pendingCaptures_) hooks_.capture(world_, file);
     pendingCaptures_.clear();
-    if (hooks_.present) hooks_.present();
+    if (fresh && hooks_.present) hooks_.present();
+    lastPresented_ = fresh;
+    if (fresh) ++presented_;
     world_.endFrame();
     ++frames_;
     if (endAfterScreenshot_ && shotTaken_) quit_ = true;

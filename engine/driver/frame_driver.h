@@ -8,6 +8,7 @@
 //   driver.hooks().draw = ...;  driver.hooks().capture = ...;   // the back end's
 //   while (driver.frame(now())) {}
 //   return driver.finish();
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,7 +38,11 @@ private:
 
 struct FrameHooks {
     std::function<void(World&)> beforeFrame;  // after the script: the autoplay bot
-    std::function<void(World&)> draw;         // draws the frame (a window; empty headless)
+    // What the frame would show, as a number (see fingerprint() in draw_list.h). A frame that would
+    // show the picture already on the screen is neither drawn nor presented, unless a picture of it
+    // is asked for. Empty: every frame is drawn.
+    std::function<uint64_t(World&)> fingerprint;
+    std::function<void(World&)> draw;  // draws the frame (a window; empty headless)
     // Writes a picture of the frame just drawn; empty: the back end takes none.
     std::function<bool(World&, const std::string& file)> capture;
     std::function<void()> present;  // shows what was drawn
@@ -72,6 +77,12 @@ public:
     void requestCapture(std::string file) { pendingCaptures_.push_back(std::move(file)); }
 
     long long framesRun() const { return frames_; }
+    long long framesPresented() const { return presented_; }
+    // Whether the last frame run was drawn and presented (false: the screen already showed it).
+    bool lastPresented() const { return lastPresented_; }
+    // The picture on the screen may be gone or stale (uncovered, resized, focus changed, drawn by
+    // someone else): the next frame is drawn and presented whatever it shows.
+    void screenLost() { shownValid_ = false; }
     bool fixedStep() const { return fixedStep_; }
     // Says what the run left undone (a picture not taken); the exit status.
     int finish() const;
@@ -87,6 +98,10 @@ private:
     bool fixedStep_;
     bool endAfterScreenshot_ = false;
     long long frames_ = 0;
+    long long presented_ = 0;
+    bool lastPresented_ = false;
+    uint64_t shown_ = 0;  // fingerprint of the picture on the screen
+    bool shownValid_ = false;
     bool quit_ = false;
     bool shotTaken_ = false;
     std::vector<std::string> pendingCaptures_;

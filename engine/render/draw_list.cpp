@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -14,6 +16,82 @@ void DrawList::clear() {
     items.clear();
     vertices.clear();
     indices.clear();
+}
+
+namespace {
+
+// Word-at-a-time multiply-xorshift hashing.
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        word(n);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            word(w);
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            word(w);
+        }
+    }
+    template <class T>
+    void value(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if constexpr (sizeof(T) <= 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, &v, sizeof(T));
+            word(w);
+        } else {
+            bytes(&v, sizeof(T));
+        }
+    }
+};
+
+}  // namespace
+
+uint64_t fingerprint(const DrawList& list) {
+    static_assert(sizeof(DrawVertex) == 8 * sizeof(float), "vertices are hashed as raw bytes");
+    Hasher h;
+    h.value(list.screen.width);
+    h.value(list.screen.height);
+    h.value(list.screen.dpi);
+    h.value(list.clearColor);
+    h.value(list.hasMainCamera);
+    for (const DrawItem& i : list.items) {
+        h.value(i.kind);
+        h.value(i.ui);
+        h.value(i.sprite);
+        h.value(i.material.get());
+        h.value(i.color);
+        h.value(i.toScreen);
+        h.value(i.localToWorld);
+        h.value(i.localRect);
+        h.value(i.vertexCount);
+        h.value(i.indexCount);
+        h.value(i.maskDepth);
+        h.value(i.stencilRef);
+        h.value(i.stencilComp);
+        h.value(i.coverage);
+        h.value(i.showMaskGraphic);
+        h.value(i.sortingLayerID);
+        h.value(i.sortingOrder);
+        h.bytes(i.text.data(), i.text.size());
+        h.value(i.font);
+        h.value(i.fontPixelSize);
+        h.value(i.alignment);
+        h.value(i.wrap);
+        h.value(i.lineSpacing);
+    }
+    h.bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
+    h.bytes(list.indices.data(), list.indices.size() * sizeof(int));
+    return h.h;
 }
 
 bool SortKey::operator<(const SortKey& o) const {

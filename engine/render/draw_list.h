@@ -99,6 +99,11 @@ struct DrawList {
     void clear();
 };
 
+// A fingerprint of what a list draws: lists that draw the same give the same number, and a change
+// to anything drawn (a vertex, a colour, a text, a sprite, the order) gives another one (barring
+// a one-in-2^64 chance). The objects the items come from do not count.
+uint64_t fingerprint(const DrawList& list);
+
 // Sort key of a block in the camera stage.
 struct SortKey {
     int layer = 0;  // position of the sorting layer in the draw order

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/audio/audio_system.h"
@@ -111,10 +112,15 @@ void Desktop::begin(FrameDriver& driver) {
     World& world = driver.world();
     world_ = &world;
     FrameHooks& frame = driver.hooks();
-    frame.draw = [this](World& w) {
+    frame.fingerprint = [this](World& w) {
         buildDrawList(w, list_);
-        painter_->draw(list_, shake_.offset(now()));
+        shakeOffset_ = shake_.offset(now());
+        uint64_t offset;
+        static_assert(sizeof offset == sizeof shakeOffset_);
+        std::memcpy(&offset, &shakeOffset_, sizeof offset);
+        return fingerprint(list_) ^ offset;
     };
+    frame.draw = [this](World&) { painter_->draw(list_, shakeOffset_); };
     frame.capture = [this](World&, const std::string& file) { return savePng(window_->renderer(), file); };
     frame.present = [this] {
         SDL_RenderPresent(window_->renderer());
@@ -173,21 +179,21 @@ bool Desktop::pass() {
 
 int Desktop::run(FrameDriver& driver) {
     begin(driver);
-    const double frameBudget = 1.0 / double(window_->refreshRate());
+    FrameClock clock(1.0 / double(window_->refreshRate()));
     while (true) {
-        const double frameStart = now();
         if (!pass()) break;
         if (loop_->paused()) {
             // Nothing moves in the background: sleep until the window comes back.
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            clock.restart();
             continue;
         }
-        // Without vsync, do not draw faster than the display shows.
-        if (!window_->vsync()) {
-            const double left = frameBudget - (now() - frameStart);
-            if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
-        }
+        // A present with vsync waited for the display. Without vsync, or with nothing new shown,
+        // sleep until the next frame is due rather than run faster than the display shows.
+        const double t = now();
+        const double wait = clock.next(t, window_->vsync() && driver.lastPresented());
+        if (wait >= 0.001) SDL_Delay(Uint32(wait * 1000.0));
     }
     return driver.finish();
 }

@@ -84,6 +84,7 @@ private:
     DesktopDevice* device_ = nullptr;
     MixerAudio* audio_ = nullptr;  // owned by the world's AudioSystem; kept until it is opened
     CameraShake shake_;
+    glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;

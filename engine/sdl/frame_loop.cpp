@@ -1,5 +1,7 @@
 #include "engine/sdl/frame_loop.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -39,7 +41,37 @@ bool Lifecycle::handle(const SDL_Event& e) {
 FrameLoop::FrameLoop(FrameDriver& driver, LoopHooks hooks)
     : driver_(driver), world_(driver.world()), hooks_(std::move(hooks)) {}
 
+double FrameClock::next(double now, bool waited) {
+    if (!started_ || waited) {
+        started_ = true;
+        due_ = now + (waited ? 0.0 : period_);
+        return due_ - now;
+    }
+    due_ += period_;
+    if (due_ < now - period_) due_ = now;
+    return std::max(0.0, due_ - now);
+}
+
+bool screenLost(const SDL_Event& e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+    if (e.type != SDL_WINDOWEVENT) return false;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void FrameLoop::handle(const SDL_Event& e) {
+    if (screenLost(e)) driver_.screenLost();
     if (lifecycle_.handle(e)) {
         if (lifecycle_.paused()) {
             mapper_.releaseAll(world_.input());

@@ -30,6 +30,23 @@ private:
     bool background_ = false;
 };
 
+// When the next frame is due, for a loop that keeps a steady rate by sleeping between frames.
+// A frame that ends late is not made up for by a burst of frames: past one period late, the rate
+// starts afresh from then.
+class FrameClock {
+public:
+    explicit FrameClock(double period) : period_(period) {}
+    // Seconds to sleep after a frame that ended at `now`. `waited`: its present waited for the
+    // display (vsync), so the display's rhythm is the clock and the next frame may start at once.
+    double next(double now, bool waited);
+    void restart() { started_ = false; }  // after a pause
+
+private:
+    double period_;
+    double due_ = 0.0;  // when the next frame is to start
+    bool started_ = false;
+};
+
 // The window's own hooks; the frame itself is the driver's (see frame_driver.h).
 struct LoopHooks {
     std::function<void(bool paused)> pausedChanged;  // after the world's sound paused or resumed
@@ -38,6 +55,11 @@ struct LoopHooks {
     std::function<void(World&)> redraw;           // draw and show the frame as it is (paused)
     std::function<void(const SDL_Event&)> other;  // controllers and the like
 };
+
+// True for the events after which the window may no longer show the last picture presented
+// (uncovered, resized, shown again, focus changed, the renderer's textures lost): the next frame is
+// drawn even when it shows the same.
+bool screenLost(const SDL_Event& e);
 
 class FrameLoop {
 public:

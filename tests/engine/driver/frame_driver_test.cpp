@@ -101,3 +101,39 @@ TEST(FrameDriver, TheScriptsPicturesAndItsEnd) {
     EXPECT_TRUE(log.hasError("Script line 1: no renderer to take a screenshot."));
     EXPECT_TRUE(log.has("after"));
 }
+
+TEST(FrameDriver, AFrameThatShowsWhatIsOnTheScreenIsNeitherDrawnNorPresented) {
+    World w;
+    RunOptions o;
+    o.headless = true;
+    o.script = "s";
+    o.screenshot = "at.png";
+    o.screenshotAt = 6.0 / 60.0;
+    FrameDriver d(w, o, script("wait 2f\nscreenshot script.png\nwait 10f\n"));
+    uint64_t picture = 7;  // what the frame would show
+    std::string calls;
+    d.hooks().fingerprint = [&](World&) { return picture; };
+    d.hooks().draw = [&](World&) { calls += "d"; };
+    d.hooks().capture = [&](World&, const std::string& f) {
+        calls += "c" + f.substr(0, 1);
+        return true;
+    };
+    d.hooks().present = [&] { calls += "p "; };
+    auto frame = [&](bool presented) {
+        SCOPED_TRACE(w.time().frameCount);
+        ASSERT_TRUE(d.frame());
+        EXPECT_EQ(d.lastPresented(), presented);
+    };
+    frame(true);  // the first frame: nothing on the screen yet
+    frame(false);
+    frame(true);  // the script's picture needs the frame drawn
+    picture = 8;
+    frame(true);
+    d.screenLost();  // uncovered, say
+    frame(true);
+    frame(true);  // the picture at 6/60 s
+    frame(false);
+    EXPECT_EQ(calls, "dp dcsp dp dp dcap ");
+    EXPECT_EQ(d.framesPresented(), 5);
+    EXPECT_EQ(d.framesRun(), 7);
+}

@@ -358,3 +358,46 @@ TEST(SortingLayers, IdsNamesAndOrder) {
     EXPECT_EQ(l.nameOf(ui), "UI");
     EXPECT_EQ(l.nameOf(-1), "");
 }
+
+TEST_F(DrawFixture, FingerprintFollowsWhatIsDrawn) {
+    SpriteRenderer& a = sprite("a", "a");
+    SpriteRenderer& b = sprite("b", "b", {1, 0, 0});
+    Object& label = w.createObject("label");
+    auto& text = label.add<WorldText>();
+    text.setText("1,234");
+    label.add<MeshRenderer>();
+    const uint64_t base = fingerprint(buildDrawList(w));
+    EXPECT_EQ(fingerprint(buildDrawList(w)), base);
+
+    // Each change shows a different picture; undone, the picture and its fingerprint are back.
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"moved a pixel",
+         [&] {
+             a.transform().setPosition({1.0f / 72.0f, 0, 0});
+         },
+         [&] {
+             a.transform().setPosition({0, 0, 0});
+         }},
+        {"recoloured",
+         [&] {
+             b.setColor({1, 0, 0, 1});
+         },
+         [&] { b.setColor(Color::white()); }},
+        {"another sprite", [&] { b.setSprite("c"); }, [&] { b.setSprite("b"); }},
+        {"drawn on top", [&] { a.setSortingOrder(1); }, [&] { a.setSortingOrder(0); }},
+        {"a text of the same length", [&] { text.setText("1,235"); }, [&] { text.setText("1,234"); }},
+        {"hidden", [&] { b.object().setActive(false); }, [&] { b.object().setActive(true); }},
+        {"resized screen", [&] { rs.setScreenSize(1280, 721); }, [&] { rs.setScreenSize(1280, 720); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_NE(fingerprint(buildDrawList(w)), base);
+        c.undo();
+        EXPECT_EQ(fingerprint(buildDrawList(w)), base);
+    }
+}

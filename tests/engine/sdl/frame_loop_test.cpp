@@ -169,4 +169,60 @@ TEST_F(Loop, LimitsScreenshotsAndQuit) {
     EXPECT_FALSE(quitting.step(0.1));
 }
 
+TEST_F(Loop, WhatMaySpoilThePictureOnTheScreenHasTheNextFrameDrawn) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"uncovered", windowEvent(SDL_WINDOWEVENT_EXPOSED), true},
+        {"resized", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), true},
+        {"shown", windowEvent(SDL_WINDOWEVENT_SHOWN), true},
+        {"restored", windowEvent(SDL_WINDOWEVENT_RESTORED), true},
+        {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), true},
+        {"textures lost", appEvent(SDL_RENDER_TARGETS_RESET), true},
+        {"pointer entered", windowEvent(SDL_WINDOWEVENT_ENTER), false},
+        {"moved", windowEvent(SDL_WINDOWEVENT_MOVED), false},
+        {"mouse motion", motion, false},
+    };
+    auto d = driver(world, options);
+    d->hooks().fingerprint = [](engine::World&) { return uint64_t{1}; };  // a still screen
+    FrameLoop loop(*d, hooks());
+    double now = 1.0;
+    ASSERT_TRUE(loop.step(now));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::sdl::screenLost(c.event), c.lost);
+        ASSERT_TRUE(loop.step(now += 0.02));
+        EXPECT_FALSE(d->lastPresented());
+        loop.handle(c.event);
+        ASSERT_TRUE(loop.step(now += 0.02));
+        EXPECT_EQ(d->lastPresented(), c.lost);
+    }
+}
+
+TEST(FrameClock, KeepsTheRateWithoutMakingUpForLateFrames) {
+    const double period = 0.02;
+    engine::sdl::FrameClock clock(period);
+    EXPECT_NEAR(clock.next(1.0, false), period, 1e-9);
+    // Frames that take 5 ms each sleep the rest of their period.
+    EXPECT_NEAR(clock.next(1.025, false), 0.015, 1e-9);
+    EXPECT_NEAR(clock.next(1.045, false), 0.015, 1e-9);
+    // A late frame has the next start at once, still due on the old beat; one over a period late
+    // starts the beat afresh.
+    EXPECT_NEAR(clock.next(1.085, false), 0.0, 1e-9);
+    EXPECT_NEAR(clock.next(1.09, false), 0.01, 1e-9);
+    EXPECT_NEAR(clock.next(1.5, false), 0.0, 1e-9);
+    EXPECT_NEAR(clock.next(1.505, false), 0.015, 1e-9);
+    // A present that waited for the display: the next frame may start at once, and one that then
+    // has nothing to present sleeps until a period after the display's.
+    EXPECT_NEAR(clock.next(2.0, true), 0.0, 1e-9);
+    EXPECT_NEAR(clock.next(2.004, false), 0.016, 1e-9);
+    clock.restart();
+    EXPECT_NEAR(clock.next(9.0, false), period, 1e-9);
+}
+
 }  // namespace
