@@ -675,8 +675,8 @@ void PrefStore::queue(std::string_view key, const Value* v) {
     if (!writer_) return;
     if (!hold_) {
         writer_->change(key, v);
-    } else if (heldKeys_.find(key) == heldKeys_.end()) {
-        heldKeys_.emplace(key);
+    } else if (std::find(heldKeys_.begin(), heldKeys_.end(), key) == heldKeys_.end()) {
+        heldKeys_.emplace_back(key);
     }
 }
 

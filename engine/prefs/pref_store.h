@@ -22,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -99,8 +98,8 @@ private:
     Map values_;
     std::unique_ptr<Writer> writer_;
     bool hold_ = false;
-    std::unordered_set<std::string, PrefKeyHash, std::equal_to<>> heldKeys_;  // changed while held
-    bool heldClear_ = false;  // every key was deleted while held, before the changes of heldKeys_
+    std::vector<std::string> heldKeys_;  // changed while held: a few keys; cleared, it keeps its room
+    bool heldClear_ = false;             // every key was deleted while held, before the changes of heldKeys_
 };
 
 }  // namespace engine

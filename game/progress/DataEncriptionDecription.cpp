@@ -33,7 +33,12 @@ std::string& persistentDataPath() {
     return folder;
 }
 
-std::string savePath() { return persistentDataPath() + kFileName; }
+// The save file's path, made when the folder is set (a save of every frame builds no string).
+std::string& savePathOfFolder() {
+    static std::string path = kFileName;
+    return path;
+}
+const std::string& savePath() { return savePathOfFolder(); }
 
 // Which file an fstat() saw: a rewritten, touched, moved or removed file differs in one of these.
 struct FileIdentity {
@@ -117,23 +122,25 @@ public:
         return w;
     }
 
-    bool saveNow(Job job) {
+    bool saveNow(const std::string& path, std::span<const std::uint8_t> bytes) {
         std::unique_lock lock(m_);
         waiting_.reset();  // older than this one
         idle_.wait(lock, [&] { return !writing_; });
-        if (last_.matches(job.path, job.bytes)) {
+        if (last_.matches(path, bytes)) {
             ok_ = true;
             return true;
         }
-        write(lock, std::move(job));
+        write(lock, {path, {bytes.begin(), bytes.end()}, std::nullopt});
         return ok_;
     }
 
-    void saveLater(Job job) {
+    // Copies nothing when the bytes are already asked for (a save of every frame allocates nothing).
+    void saveLater(const std::string& path, std::span<const std::uint8_t> bytes, std::optional<double> at) {
         std::unique_lock lock(m_);
-        if (asked(job.path, job.bytes)) return;
-        if (job.at && failed_.waiting(job.bytes, *job.at)) return;
+        if (asked(path, bytes)) return;
+        if (at && failed_.waiting(bytes, *at)) return;
         failed_.valid = false;
+        Job job{path, {bytes.begin(), bytes.end()}, at};
 #ifdef __EMSCRIPTEN__
         idle_.wait(lock, [&] { return !writing_; });
         write(lock, std::move(job));
@@ -263,6 +270,7 @@ std::span<const std::uint8_t> encode(engine::nrbf::Writer& bf, std::int32_t avat
 void DataEncriptionDecription::SetPersistentDataPath(std::string folder) {
     SaveWriter::get().forgetFailures();  // after the saves to the old folder
     persistentDataPath() = std::move(folder);
+    savePathOfFolder() = persistentDataPath() + kFileName;
 }
 
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
@@ -270,7 +278,7 @@ const std::string& DataEncriptionDecription::PersistentDataPath() { return persi
 std::string DataEncriptionDecription::SaveFilePath() { return savePath(); }
 
 bool DataEncriptionDecription::DataSaveOrLoad(GameData& data) {
-    const std::string path = savePath();
+    const std::string& path = savePath();
     engine::Log::info("Persistance Data Path = " + path);
     struct stat st;
     // Only a file that is certainly absent is replaced by a fresh record; a folder that cannot be
@@ -301,12 +309,12 @@ std::span<const std::uint8_t> DataEncriptionDecription::serialize(const GameData
 bool DataEncriptionDecription::DataEncription(const GameData& data) {
     const auto bytes = serialize(data);
     if (bytes.empty()) return false;
-    return SaveWriter::get().saveNow({savePath(), {bytes.begin(), bytes.end()}, std::nullopt});
+    return SaveWriter::get().saveNow(savePath(), bytes);
 }
 
 void DataEncriptionDecription::DataEncriptionInBackground(const GameData& data, std::optional<double> now) {
     const auto bytes = serialize(data);
-    if (!bytes.empty()) SaveWriter::get().saveLater({savePath(), {bytes.begin(), bytes.end()}, now});
+    if (!bytes.empty()) SaveWriter::get().saveLater(savePath(), bytes, now);
 }
 
 bool DataEncriptionDecription::Flush() { return SaveWriter::get().flush(); }
@@ -314,7 +322,7 @@ bool DataEncriptionDecription::Flush() { return SaveWriter::get().flush(); }
 bool DataEncriptionDecription::DataDecription() {
     Flush();  // the file as the saves handed over leave it
     try {
-        const std::string path = savePath();
+        const std::string& path = savePath();
         engine::FileReadResult file;
         if (!persistentDataPath().empty()) file = engine::readRegularFile(path, engine::nrbf::kMaxStreamBytes);
         if (persistentDataPath().empty() || !file) {

@@ -43,8 +43,8 @@ public:
     // Waits until every save handed over so far is written or has failed. True when the file holds
     // the latest save asked for (true too when none was).
     static bool Flush();
-    // Loads the save file into gameInfo; on failure logs "Exception is detected On Decription..." and
-    // keeps gameInfo as it was and returns false.
+    // Loads the save file into gameInfo, once the saves handed over have landed; on failure logs "Exception is detected
+    // On Decription..." and keeps gameInfo as it was and returns false.
     bool DataDecription();
 
 private:
