@@ -49,6 +49,7 @@ void Painter::copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_
     SDL_SetRenderTarget(renderer_, dst);
     SDL_SetTextureBlendMode(from, mode);
     SDL_RenderCopy(renderer_, from, area, area);
+    ++calls_.copies;
 }
 
 float Painter::textureScale(const DrawItem& item) const {
@@ -180,6 +181,7 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
     if (!texture) {
         SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
         SDL_RenderFillRectF(renderer_, &dst);
+        ++calls_.fills;
         return;
     }
     int tw = 0, th = 0;
@@ -190,12 +192,14 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
     SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
     SDL_SetTextureAlphaMod(texture, q.color.a);
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, q.flip);
+    ++calls_.copies;
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
 }
 
 void Painter::drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount) {
     if (n <= 0) return;
+    ++calls_.geometry;
     if (SDL_RenderGeometry(renderer_, texture, v, n, indices, indexCount) != 0) {
         static bool reported = false;
         if (!reported) Log::error(std::string("Cannot draw triangles: ") + SDL_GetError());
@@ -470,6 +474,7 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, background, background, background, 255);
         SDL_RenderFillRect(renderer_, &area);
+        ++calls_.fills;
         for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
         submit(texture, idx.data(), int(idx.size()));
     };
@@ -491,6 +496,7 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (SDL_GetRendererOutputSize(renderer_, &size_.x, &size_.y) != 0) size_ = {list.screen.width, list.screen.height};
     offset_ = worldOffset;
+    calls_ = {};
     frameTarget_ = needsMasks(list) ? target(frame_) : nullptr;
     // Texts first: their lines are needed to know where masked runs draw.
     textQuads_.resize(list.items.size());
@@ -506,6 +512,7 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
+    ++calls_.clears;
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawKind::MaskEnd) continue;
@@ -536,6 +543,7 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
+        ++calls_.copies;
     }
     texts_.endFrame();
 }

@@ -40,6 +40,16 @@ public:
     // or presented.
     void draw(const DrawList& list, glm::vec2 worldOffset = {0.0f, 0.0f});
 
+    // What the last draw() handed the renderer: a frame's cost grows with these calls.
+    struct Calls {
+        int geometry = 0;  // SDL_RenderGeometry
+        int copies = 0;    // rectangle copies (sprites, and the mask path's frame copies)
+        int fills = 0;     // filled rectangles
+        int clears = 0;
+        int total() const { return geometry + copies + fills + clears; }
+    };
+    const Calls& calls() const { return calls_; }
+
     TextureCache& textures() { return textures_; }
     TextCache& texts() { return texts_; }
     FontCache& fonts() { return fonts_; }
@@ -95,6 +105,7 @@ private:
     std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
     bool software_ = false;
     Run run_;
+    Calls calls_;
 };
 
 }  // namespace engine::sdl

@@ -1,0 +1,229 @@
+// The pixel work of one game-play frame in the window, beside its floor. Run it under a display at
+// 1920 x 1080, once per renderer:
+//
+//   Xvfb :82 -screen 0 1920x1080x24 &
+//   DISPLAY=:82 SDL_AUDIODRIVER=dummy bench/bench_sdl_frame                          (OpenGL on llvmpipe)
+//   DISPLAY=:82 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software bench/bench_sdl_frame
+//
+// BM_GamePlayFrame: the run scene the game's content builds, a few seconds into a run the bot plays,
+// drawn by the painter into a 1920 x 1080 window. Frame by frame, interleaved with it: one
+// full-screen opaque copy of a 1920 x 1080 texture (the floor: every pixel written once, nothing
+// read) and the same copy blended (one full-screen blended layer, as every layer was drawn). Counters: the medians in
+// ms (frame_ms, copy_ms, blended_ms), frame_ms / copy_ms as ratio (and ratio_p90 over the frames' own pairs), and what
+// the painter handed the renderer per frame (geometry, copies, fills, clears). sync:0 times each up to a one-pixel read
+// back, which waits until the renderer has drawn everything (OpenGL queues its work); sync:1 up to the end of
+// SDL_RenderPresent instead.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/render_system.h"
+#include "engine/sdl/desktop.h"
+#include "game/autoplay/Bot.h"
+#include "game/content/content.h"
+#include "game/progress/DataEncriptionDecription.h"
+#include "game/run/Collectoranddestroyer.h"
+#include "game/run/Obstical.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr glm::ivec2 kSize{1920, 1080};
+
+std::string assetsDir() {
+    std::error_code ec;
+    return (fs::canonical("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    const size_t k = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    std::nth_element(v.begin(), v.begin() + long(k), v.end());
+    return v[k];
+}
+
+// The program's world in the window, as vantor-run builds it, with the bot playing.
+struct Game {
+    std::unique_ptr<engine::sdl::Desktop> desktop;
+    std::string folder;
+    engine::PrefStore prefs;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::Device> device;
+    autoplay::Bot bot;
+    engine::DrawList list;
+
+    bool open(std::string& error) {
+        engine::Log::setSink(engine::Log::Sink::None);
+        desktop = engine::sdl::Desktop::open({"Vantor Run bench", kSize, false}, error);
+        if (!desktop) return false;
+        if (desktop->window().pixelSize() != kSize) {
+            error = "the window is not 1920 x 1080 (is the display that big?)";
+            return false;
+        }
+        char pattern[] = "/tmp/vr-bench-frame-XXXXXX";
+        folder = mkdtemp(pattern);
+        const std::string assets = assetsDir();
+        world = std::make_unique<engine::World>();
+        device = desktop->makeDevice(assets, folder);
+        world->setPrefs(&prefs);
+        world->setDevice(device.get());
+        DataEncriptionDecription::SetPersistentDataPath(device->persistentDataPath());
+        engine::RenderSystem& render = engine::RenderSystem::of(*world);
+        render.sprites().scanFolder(assets + "/sprites");
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(assets + "/fonts", ec))
+            if (e.path().extension() == ".ttf") render.fonts().add(e.path().stem().string(), e.path().string());
+        render.fonts().setDefault("Quicksand-Regular");
+        content::install(*world);
+        world->loadScene(content::kGamePlayScene);
+        desktop->attach(*world, *device, assets);
+        return true;
+    }
+    ~Game() {
+        world.reset();
+        desktop.reset();
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+    // One frame of the game up to its draw list (not timed).
+    void step() {
+        bot.beforeFrame(*world);
+        world->frame(kDt);
+        engine::buildDrawList(*world, list);
+    }
+    void finishStep() { world->endFrame(); }
+    SDL_Renderer* renderer() const { return desktop->window().renderer(); }
+};
+
+// Waits until everything drawn so far is on the target (sync 0) or presents it (sync 1).
+void finish(SDL_Renderer* r, int sync) {
+    if (sync == 1) {
+        SDL_RenderPresent(r);
+        return;
+    }
+    const SDL_Rect one{kSize.x / 2, kSize.y / 2, 1, 1};
+    Uint32 pixel = 0;
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+void BM_GamePlayFrame(benchmark::State& state) {
+    const int sync = int(state.range(0));
+    std::string error;
+    Game game;
+    if (!game.open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SDL_Renderer* r = game.renderer();
+    engine::sdl::Painter& painter = game.desktop->painter();
+    // The floor's picture: a full-screen texture of the game's own colours (what it shows does not
+    // change what a copy costs).
+    SDL_Texture* floor = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize.x, kSize.y);
+    {
+        std::vector<Uint32> pixels(size_t(kSize.x) * size_t(kSize.y));
+        for (int y = 0; y < kSize.y; ++y)
+            for (int x = 0; x < kSize.x; ++x)
+                pixels[size_t(y) * size_t(kSize.x) + size_t(x)] =
+                    0xFF000000u | Uint32(x * 255 / kSize.x) << 16 | Uint32(y * 255 / kSize.y) << 8 | 0x80u;
+        SDL_UpdateTexture(floor, nullptr, pixels.data(), kSize.x * 4);
+    }
+    // Into the run: the bot taps to start and plays; every frame drawn, so the pictures are made.
+    bool running = false;
+    for (int i = 0; i < 60 * 60 && !running; ++i) {
+        game.step();
+        painter.draw(game.list);
+        SDL_RenderPresent(r);
+        game.finishStep();
+        const Obstical* course = Obstical::instance.get();
+        running = course && Obstical::tabToStart && course->timer >= 3.0f;
+    }
+    if (!running) {
+        state.SkipWithError("the bot did not start a run");
+        SDL_DestroyTexture(floor);
+        return;
+    }
+    std::vector<double> frameMs, copyMs, blendedMs, ratios;
+    engine::sdl::Painter::Calls calls, most;
+    long long frames = 0;
+    for (auto _ : state) {
+        game.step();
+        auto t0 = std::chrono::steady_clock::now();
+        painter.draw(game.list);
+        finish(r, sync);
+        auto t1 = std::chrono::steady_clock::now();
+        game.finishStep();
+        const engine::sdl::Painter::Calls& c = painter.calls();
+        calls.geometry += c.geometry, calls.copies += c.copies, calls.fills += c.fills, calls.clears += c.clears;
+        if (c.total() > most.total()) most = c;
+        ++frames;
+        if (sync == 0) SDL_RenderPresent(r);
+        const double frame = std::chrono::duration<double, std::milli>(t1 - t0).count();
+
+        t0 = std::chrono::steady_clock::now();
+        SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, floor, nullptr, nullptr);
+        finish(r, sync);
+        t1 = std::chrono::steady_clock::now();
+        if (sync == 0) SDL_RenderPresent(r);
+        const double copy = std::chrono::duration<double, std::milli>(t1 - t0).count();
+
+        t0 = std::chrono::steady_clock::now();
+        SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(r, floor, nullptr, nullptr);
+        finish(r, sync);
+        t1 = std::chrono::steady_clock::now();
+        if (sync == 0) SDL_RenderPresent(r);
+        const double blended = std::chrono::duration<double, std::milli>(t1 - t0).count();
+
+        state.SetIterationTime(frame / 1000.0);
+        frameMs.push_back(frame);
+        copyMs.push_back(copy);
+        blendedMs.push_back(blended);
+        ratios.push_back(frame / copy);
+        if (Collectoranddestroyer::isGameOver) {
+            state.SkipWithError("the runner died");
+            break;
+        }
+    }
+    SDL_DestroyTexture(floor);
+    const double n = double(std::max(1LL, frames));
+    state.counters["frame_ms"] = median(frameMs);
+    state.counters["copy_ms"] = median(copyMs);
+    state.counters["blended_ms"] = median(blendedMs);
+    state.counters["ratio"] = median(copyMs) > 0.0 ? median(frameMs) / median(copyMs) : 0.0;
+    state.counters["ratio_p90"] = percentile(ratios, 0.9);
+    state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["geometry"] = double(calls.geometry) / n;
+    state.counters["copies"] = double(calls.copies) / n;
+    state.counters["fills"] = double(calls.fills) / n;
+    state.counters["clears"] = double(calls.clears) / n;
+    state.counters["calls_max"] = double(most.total());
+    state.SetLabel(game.desktop->window().rendererName());
+}
+BENCHMARK(BM_GamePlayFrame)
+    ->ArgName("sync")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
