@@ -44,6 +44,7 @@ SDL_Texture* Painter::target(Target& t) {
 }
 
 void Painter::copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area) {
+    flush();
     SDL_Texture* dst = target(to);
     if (!from || !dst) return;
     SDL_SetRenderTarget(renderer_, dst);
@@ -116,16 +117,6 @@ Shape shapeOf(const SDL_Vertex* const* v, RectQuad& out) {
     out.flip = SDL_RendererFlip((uL > uR ? SDL_FLIP_HORIZONTAL : 0) | (vT > vB ? SDL_FLIP_VERTICAL : 0));
     out.color = v[0]->color;
     return Shape::Upright;
-}
-
-bool asRect(const std::vector<SDL_Vertex>& v, const int* idx, int count, RectQuad& out) {
-    if (v.size() != 4 || count != 6) return false;
-    const SDL_Vertex* corners[6];
-    for (int i = 0; i < 6; ++i) {
-        if (idx[i] < 0 || idx[i] > 3) return false;
-        corners[i] = &v[size_t(idx[i])];
-    }
-    return shapeOf(corners, out) == Shape::Upright;
 }
 
 SDL_Vertex mid(const SDL_Vertex& a, const SDL_Vertex& b) {
@@ -207,19 +198,75 @@ void Painter::drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, co
     }
 }
 
-void Painter::submit(SDL_Texture* texture, const int* indices, int indexCount) {
+void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indices, int indexCount) {
     if (vertices_.empty() || indexCount <= 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (software_) {
+        flush();
+        setBlend(texture, mode);
         submitSoftware(texture, indices, indexCount);
         return;
     }
-    RectQuad q;
-    if (asRect(vertices_, indices, indexCount, q)) {
-        drawRect(texture, q);
-        return;
+    // Into the batch: consecutive draws of one texture in one blend and scale mode are one call.
+    const SDL_ScaleMode scale =
+        texture && texelForPixel(texture, indices, indexCount) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (!batchIndices_.empty() && (texture != batchTexture_ || mode != batchBlend_ || scale != batchScale_)) flush();
+    batchTexture_ = texture;
+    batchBlend_ = mode;
+    batchScale_ = scale;
+    const int base = int(batchVertices_.size()), n = int(vertices_.size());
+    batchVertices_.insert(batchVertices_.end(), vertices_.begin(), vertices_.end());
+    // A triangle with a corner out of range is left out (alone it would void the whole batch).
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;
+        batchIndices_.insert(batchIndices_.end(), {base + a, base + b, base + c});
     }
-    drawTriangles(texture, vertices_.data(), int(vertices_.size()), indices, indexCount);
+}
+
+void Painter::flush() {
+    if (!batchIndices_.empty()) {
+        setBlend(batchTexture_, batchBlend_);
+        // The filter is the texture's and takes effect at once: what is queued with the other one
+        // is drawn first.
+        SDL_ScaleMode current = SDL_ScaleModeLinear;
+        if (batchTexture_ && SDL_GetTextureScaleMode(batchTexture_, &current) == 0 && current != batchScale_) {
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(batchTexture_, batchScale_);
+        }
+        drawTriangles(batchTexture_, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
+                      int(batchIndices_.size()));
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+bool Painter::texelForPixel(SDL_Texture* texture, const int* indices, int indexCount) const {
+    // One upright quad whose texels fall on whole pixels one for one: nearest sampling gives the
+    // same picture as linear, at a fraction of the cost on a CPU rasteriser (a full-screen
+    // background drawn at its own size).
+    if (vertices_.size() != 4 || indexCount != 6) return false;
+    const SDL_Vertex* corners[6];
+    for (int i = 0; i < 6; ++i) {
+        if (indices[i] < 0 || indices[i] > 3) return false;
+        corners[i] = &vertices_[size_t(indices[i])];
+    }
+    RectQuad q;
+    if (shapeOf(corners, q) != Shape::Upright) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-2f; };
+    const float sx = q.uvMin.x * float(tw), sy = q.uvMin.y * float(th);
+    const float sw = (q.uvMax.x - q.uvMin.x) * float(tw), sh = (q.uvMax.y - q.uvMin.y) * float(th);
+    return whole(q.dst.x) && whole(q.dst.y) && whole(sx) && whole(sy) && std::abs(q.dst.w - sw) < 1e-2f &&
+           std::abs(q.dst.h - sh) < 1e-2f;
+}
+
+void Painter::setBlend(SDL_Texture* texture, SDL_BlendMode mode) {
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
 }
 
 void Painter::submitSoftware(SDL_Texture* texture, const int* indices, int indexCount) {
@@ -314,17 +361,51 @@ SDL_Rect Painter::itemBounds(const DrawList& list, size_t index) const {
 void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     auto verts = list.verticesOf(item);
     auto idx = list.indicesOf(item);
-    if (verts.empty() || idx.empty()) return;
+    if (verts.empty() || idx.empty() || !onScreen(item, verts)) return;
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     const SpriteTexture sprite = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : SpriteTexture{};
     const bool placeholder = item.sprite && !sprite;
+    // Opaque art in full colour hides what is behind it: drawn without blending.
+    bool opaque = !sprite || sprite.opaque;
     vertices_.clear();
     for (const DrawVertex& v : verts) {
         SDL_Color c = toSdl(v.color);
         if (placeholder) c = {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, c.a};
+        opaque = opaque && c.a == 255;
         vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, c, sprite.map(v.uv.x, v.uv.y)});
     }
-    submit(sprite.texture, idx.data(), int(idx.size()));
+    submit(sprite.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
+}
+
+bool Painter::onScreen(const DrawItem& item, std::span<const DrawVertex> verts) const {
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
+    glm::vec2 lo = verts[0].position, hi = lo;
+    for (const DrawVertex& v : verts) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    lo += o, hi += o;
+    return hi.x > 0.0f && hi.y > 0.0f && lo.x < float(size_.x) && lo.y < float(size_.y);
+}
+
+bool Painter::coversScreen(const DrawList& list, const DrawItem& item) {
+    if (item.kind != DrawKind::Sprite && item.kind != DrawKind::Mesh) return false;
+    if (item.maskDepth != 0 || item.coverage != Coverage::Everywhere || item.vertexCount != 4 || item.indexCount != 6)
+        return false;
+    auto verts = list.verticesOf(item);
+    auto idx = list.indicesOf(item);
+    for (const DrawVertex& v : verts)
+        if (channel(v.color.a) != 255) return false;
+    if (item.sprite && !textures_.get(*item.sprite, textureScale(item)).opaque) return false;
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
+    SDL_Vertex corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = {{verts[i].position.x + o.x, verts[i].position.y + o.y}, {}, {}};
+    const SDL_Vertex* pair[6];
+    for (int i = 0; i < 6; ++i) {
+        if (idx[i] < 0 || idx[i] > 3) return false;
+        pair[i] = &corners[idx[i]];
+    }
+    RectQuad q;
+    if (shapeOf(pair, q) != Shape::Upright) return false;
+    return q.dst.x <= 0.0f && q.dst.y <= 0.0f && q.dst.x + q.dst.w >= float(size_.x) &&
+           q.dst.y + q.dst.h >= float(size_.y);
 }
 
 void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
@@ -367,8 +448,10 @@ void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
 void Painter::drawText(size_t index) {
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     for (const TextQuad& q : textQuads_[index]) {
+        const SDL_Rect b = bounds(q.v, 4);
+        if (SDL_RectEmpty(&b)) continue;
         vertices_.assign(q.v, q.v + 4);
-        submit(q.texture, quad, 6);
+        submit(q.texture, SDL_BLENDMODE_BLEND, quad, 6);
     }
 }
 
@@ -381,6 +464,7 @@ Coverage Painter::coverageOf(const DrawItem& item, int depth) const {
 void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth) {
     // The run is every item from here on with the same coverage: its area is known before it is
     // drawn, so only that much of the frame is kept aside.
+    flush();
     SDL_Rect area = itemBounds(list, first);
     if (list.items[first].kind != DrawKind::MaskBegin) {
         for (size_t j = first + 1; j < list.items.size(); ++j) {
@@ -402,6 +486,7 @@ void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth)
 
 void Painter::closeRun() {
     if (!run_.open) return;
+    flush();
     run_.open = false;
     const SDL_Rect area = run_.area;
     if (SDL_RectEmpty(&area)) return;
@@ -439,6 +524,7 @@ void Painter::closeRun() {
 }
 
 void Painter::beginMask(const DrawList& list, const DrawItem& item) {
+    flush();
     const int depth = std::max(1, item.maskDepth);
     while (int(inside_.size()) < depth) {
         inside_.emplace_back();
@@ -476,7 +562,8 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         SDL_RenderFillRect(renderer_, &area);
         ++calls_.fills;
         for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
-        submit(texture, idx.data(), int(idx.size()));
+        submit(texture, SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
+        flush();
     };
     const Target* parentIn = depth > 1 ? &inside_[size_t(depth - 2)] : nullptr;
     const Target* parentOut = depth > 1 ? &outside_[size_t(depth - 2)] : nullptr;
@@ -508,11 +595,17 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         }
     if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
     run_ = Run{};
-    const SDL_Color clear = toSdl(list.clearColor);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
-    ++calls_.clears;
+    // No clear under a first item that hides the whole screen (a background picture).
+    const auto first = std::find_if(list.items.begin(), list.items.end(), [](const DrawItem& i) {
+        return i.kind != DrawKind::MaskEnd && (i.kind != DrawKind::MaskBegin || i.showMaskGraphic);
+    });
+    if (first == list.items.end() || !coversScreen(list, *first)) {
+        const SDL_Color clear = toSdl(list.clearColor);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+        ++calls_.clears;
+    }
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawKind::MaskEnd) continue;
@@ -539,6 +632,7 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         }
     }
     closeRun();
+    flush();
     if (frameTarget_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetTextureBlendMode(frameTarget_, SDL_BLENDMODE_NONE);

@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,16 @@ private:
     void drawGeometry(const DrawList& list, const DrawItem& item);
     void layoutText(const DrawItem& item, std::vector<TextQuad>& out);
     void drawText(size_t index);
-    // Draws vertices_ as a rectangle copy when they make one, else as triangles.
-    void submit(SDL_Texture* texture, const int* indices, int indexCount);
+    bool onScreen(const DrawItem& item, std::span<const DrawVertex> verts) const;
+    // Whether an item hides the whole screen: one opaque upright quad over all of it.
+    bool coversScreen(const DrawList& list, const DrawItem& item);
+    // Draws vertices_ in a blend mode: into the batch of draws waiting (sent by flush() when the
+    // texture or blend mode changes, or before anything else is drawn or the target changes); on
+    // the software renderer at once, rectangles as copies.
+    void submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indices, int indexCount);
+    void flush();
+    bool texelForPixel(SDL_Texture* texture, const int* indices, int indexCount) const;
+    void setBlend(SDL_Texture* texture, SDL_BlendMode mode);
     void submitSoftware(SDL_Texture* texture, const int* indices, int indexCount);
     void drawRect(SDL_Texture* texture, const RectQuad& q);
     void drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount);
@@ -101,6 +110,11 @@ private:
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Vertex> batchVertices_;  // the batch waiting for flush()
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode batchScale_ = SDL_ScaleModeLinear;
     std::vector<SDL_Vertex> split_;   // triangles waiting to be drawn (software renderer)
     std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
     bool software_ = false;

@@ -149,11 +149,11 @@ struct Paint : ::testing::Test {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     }
-    void draw() {
+    void draw(glm::vec2 worldOffset = {0.0f, 0.0f}) {
         w.frame(1.0f / 60.0f);
         DrawList list;
         buildDrawList(w, list);
-        painter->draw(list);
+        painter->draw(list, worldOffset);
         if (gl_) {
             int width = 0, height = 0;
             SDL_GetRendererOutputSize(gl_, &width, &height);
@@ -217,6 +217,30 @@ TEST_F(Paint, SpritesShowTheirWorldTransform) {
     EXPECT_COLOR(185, 100, halfRed);
     EXPECT_COLOR(235, 100, kBackground);
     EXPECT_COLOR(165, 100, kBackground);
+}
+
+TEST_F(Paint, OpaqueArtHidesWhatIsBehindAndTranslucentTintsStillBlend) {
+    // A world picture that covers the screen (nothing needs clearing under it), then one picture
+    // twice in a row: half-transparent red (blended though the art is opaque) and opaque blue.
+    const SDL_Color kHalfRedOnWhite{255, 128, 128, 255};
+    sprite("plain", {0, 0, 0});  // 1000 x 600 pixels around the screen's middle
+    Object& root = overlay();
+    image("Veil", root, {-100, 0}, {100, 100}, {1, 0, 0, 0.5f}).setSprite("plain");
+    image("Patch", root, {100, 0}, {100, 100}, {0, 0, 1, 1}).setSprite("plain");
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        draw();
+        EXPECT_COLOR(20, 20, kWhite);
+        EXPECT_COLOR(100, 100, kHalfRedOnWhite);
+        EXPECT_COLOR(300, 100, kBlue);
+        // Shaken far enough, the picture leaves a strip of the screen: the frame is cleared there,
+        // not left as the frame before drew it.
+        draw({350, 0});
+        EXPECT_COLOR(20, 20, kBackground);
+        EXPECT_COLOR(380, 20, kWhite);
+        EXPECT_COLOR(100, 100, kHalfRedOnWhite);
+    }
 }
 
 TEST_F(Paint, QuarterTurnsDrawTurned) {
