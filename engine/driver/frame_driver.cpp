@@ -1,7 +1,10 @@
 #include "engine/driver/frame_driver.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -28,6 +31,7 @@ FrameDriver::FrameDriver(World& world, RunOptions options, std::vector<ScriptAct
             return true;
         });
     }
+    if (!options_.frameTimes.empty()) frameTimes_.reserve(8192);  // two minutes at 60 Hz
 }
 
 bool FrameDriver::limitReached() const {
@@ -40,6 +44,9 @@ bool FrameDriver::over() const { return quit_ || limitReached(); }
 
 bool FrameDriver::frame(double now) {
     if (over()) return false;
+    const bool timed = !options_.frameTimes.empty();
+    const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    if (timed && frameTimes_.empty()) firstStart_ = start;
     if (script_) {
         script_->beforeFrame(world_);
         if (script_->quitRequested()) {
@@ -69,6 +76,11 @@ bool FrameDriver::frame(double now) {
     if (fresh && hooks_.present) hooks_.present();
     lastPresented_ = fresh;
     if (fresh) ++presented_;
+    if (timed) {
+        using Ms = std::chrono::duration<double, std::milli>;
+        frameTimes_.push_back(
+            {Ms(start - firstStart_).count(), Ms(std::chrono::steady_clock::now() - start).count(), fresh});
+    }
     world_.endFrame();
     ++frames_;
     if (endAfterScreenshot_ && shotTaken_) quit_ = true;
@@ -80,7 +92,28 @@ bool FrameDriver::frame(double now) {
 int FrameDriver::finish() const {
     if (!options_.screenshot.empty() && !shotTaken_ && hooks_.capture)
         Log::error("The run ended before the time of the screenshot; " + options_.screenshot + " was not written.");
+    if (!options_.frameTimes.empty()) writeFrameTimes();
     return 0;
+}
+
+void FrameDriver::writeFrameTimes() const {
+    std::string text = "# start_ms work_ms presented\n";
+    text.reserve(text.size() + frameTimes_.size() * 26);
+    char line[64];
+    for (const FrameTime& t : frameTimes_) {
+        const int n = std::snprintf(line, sizeof line, "%.3f %.3f %d\n", t.startMs, t.workMs, t.presented ? 1 : 0);
+        if (n > 0) text.append(line, std::min<size_t>(size_t(n), sizeof line - 1));
+    }
+    // Whole or not at all, and never through a link or into a FIFO planted at the name.
+    WriteOptions write;
+    write.sync = false;
+    const WriteResult r = replaceFileDurably(options_.frameTimes, text, write);
+    if (r) {
+        Log::info("Frame times of " + std::to_string(frameTimes_.size()) + " frames written to " + options_.frameTimes +
+                  ".");
+    } else {
+        Log::error("Cannot write the frame times to " + options_.frameTimes + ": " + r.reason());
+    }
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 //   driver.hooks().draw = ...;  driver.hooks().capture = ...;   // the back end's
 //   while (driver.frame(now())) {}
 //   return driver.finish();
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,11 +85,21 @@ public:
     // someone else): the next frame is drawn and presented whatever it shows.
     void screenLost() { shownValid_ = false; }
     bool fixedStep() const { return fixedStep_; }
-    // Says what the run left undone (a picture not taken); the exit status.
+    // Says what the run left undone (a picture not taken) and writes the frame times asked for;
+    // the exit status.
     int finish() const;
 
 private:
+    // With --frame-times: when a frame began (from the first frame's start), how long it took up
+    // to its present, by the steady clock, and whether it was presented; kept in memory so the run
+    // writes nothing meanwhile.
+    struct FrameTime {
+        double startMs, workMs;
+        bool presented;
+    };
+
     bool limitReached() const;
+    void writeFrameTimes() const;
 
     World& world_;
     RunOptions options_;
@@ -105,6 +116,8 @@ private:
     bool quit_ = false;
     bool shotTaken_ = false;
     std::vector<std::string> pendingCaptures_;
+    std::vector<FrameTime> frameTimes_;
+    std::chrono::steady_clock::time_point firstStart_;
 };
 
 }  // namespace engine

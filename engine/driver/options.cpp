@@ -33,6 +33,7 @@ std::string usageText(const std::string& p) {
   --screen WxH            size of the headless screen in pixels (default 1280x720)
   --screenshot-at SECONDS time of the screenshot (default 0)
   --scene N               start in scene N instead of the preloader
+  --frame-times FILE      write each frame's start, work time (ms) and whether it was shown to FILE at the end
   --print-prefs           print every stored preference and quit
   --version               print the version and quit
   --help                  print this text and quit
@@ -86,6 +87,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             if (!parseNumber(v, o.seconds) || !(o.seconds >= 0.0 && o.seconds <= kMaxRunSeconds))
                 return r.error = "bad value for --seconds (0 to " + maxSeconds + "): " + v, r;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return r;
+            if (o.frameTimes.empty()) return r.error = "empty value for --frame-times", r;
         } else if (a == "--script") {
             if (!value(o.script)) return r;
         } else if (a == "--clock") {

@@ -33,6 +33,7 @@ struct RunOptions {
     bool autoplay = false;  // a bot plays the game
     int startScene = 0;
     int screenWidth = 0, screenHeight = 0;  // headless screen in pixels (0: 1280 x 720)
+    std::string frameTimes;                 // write each frame's start, work time and present here at the end
 };
 
 struct OptionsResult {

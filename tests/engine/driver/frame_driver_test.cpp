@@ -1,14 +1,17 @@
 // The frame driver as a back end calls it, one frame at a time: the fixed and measured step, the
-// limits, the script's end and its pictures.
+// limits, the script's end and its pictures, the frame times it writes.
 #include "engine/driver/frame_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -136,4 +139,45 @@ TEST(FrameDriver, AFrameThatShowsWhatIsOnTheScreenIsNeitherDrawnNorPresented) {
     EXPECT_EQ(calls, "dp dcsp dp dp dcap ");
     EXPECT_EQ(d.framesPresented(), 5);
     EXPECT_EQ(d.framesRun(), 7);
+}
+
+TEST(FrameDriver, FrameTimesAreWrittenAtTheEndOrTheFailureSaidSo) {
+    test_support::TempFolder dir;
+    World w;
+    RunOptions o;
+    o.headless = true;
+    o.frames = 4;
+    o.frameTimes = (dir / "times.txt").string();
+    FrameDriver d(w, o);
+    runAll(d);
+    EXPECT_FALSE(std::filesystem::exists(o.frameTimes)) << "nothing is written while running";
+    LogCapture log;
+    EXPECT_EQ(d.finish(), 0);
+    const FileReadResult text = readRegularFile(o.frameTimes, 1 << 20);
+    ASSERT_TRUE(text.ok());
+    std::istringstream in(text.bytes);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, "# start_ms work_ms presented");
+    double start = 0.0, work = 0.0, lastStart = -1.0;
+    int presented = 0, lines = 0;
+    while (in >> start >> work >> presented) {
+        EXPECT_GE(start, lastStart);
+        EXPECT_GE(work, 0.0);
+        EXPECT_EQ(presented, 1);
+        lastStart = start;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 4);
+    EXPECT_TRUE(in.eof()) << "a line that is not three numbers";
+
+    // A folder that is not there: said in the log, the run still ends well.
+    World w2;
+    o.frameTimes = (dir / "missing" / "times.txt").string();
+    FrameDriver lost(w2, o);
+    runAll(lost);
+    EXPECT_EQ(lost.finish(), 0);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().level, LogLevel::Error);
+    EXPECT_NE(log.lines().back().text.find("Cannot write the frame times to " + o.frameTimes), std::string::npos);
 }

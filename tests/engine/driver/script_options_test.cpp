@@ -109,6 +109,8 @@ TEST(Options, FlagsAndErrors) {
                                                           {"--frames", "-3"},
                                                           {"--clock", "tomorrow"},
                                                           {"--data-dir"},
+                                                          {"--frame-times"},
+                                                          {"--frame-times", ""},
                                                           {"--fixed-dt", "1e-300"},  // 0 as a float
                                                           {"--fixed-dt", "0.00001"},
                                                           {"--fixed-dt", "nan"},
