@@ -1,28 +1,27 @@
-// The desktop back end's costs, to be run under a display (xvfb-run -a -s "-screen 0 1920x1080x24"):
+// The desktop back end's costs, to be run under a display (Xvfb :86 -screen 0 1920x1080x24 &
+// DISPLAY=:86 bench_sdl_startup):
 //
-//   BM_FirstFrame/<program>  time from process start to the first presented frame, and the peak
-//       memory of the process (counter peak_MiB), for the game (vantor-run, its first scene, and the
-//       demo scene 90 when the program has it) and for bench_sdl_bare, a bare SDL2 program that only
-//       opens a window and presents once, measured in the same run. The game writes "First frame
-//       presented." to its log when the frame is out; the time is taken when that line arrives.
+//   BM_FirstFrame/<renderer>  time from process start to the first presented frame, and the peak
+//       memory of the process, for the game (vantor-run) beside bench_sdl_bare, a bare SDL2 program
+//       that only opens a window and presents once. Each round launches both with warm caches and
+//       both with empty ones (XDG_CACHE_HOME an empty folder: no sprite cache, no shader cache), in
+//       an order that turns from round to round, each game launch with a fresh data folder.
+//       Counters (medians over the rounds): game_ms, bare_ms, x_time (game / bare), game_MiB,
+//       bare_MiB, x_mem; the same with first_ for the launches with empty caches, and
+//       first_x_warm_bare (an empty-cache game launch / a warm bare one). The game writes "First
+//       frame presented." to its log when the frame is out; the time is taken when that line arrives.
 //   BM_DemoFrame/mask:1   one frame of the demo scene at 1920 x 1080 (update, draw list, drawing,
 //       present, no vsync): median and 99th percentile in the counters median_ms and p99_ms;
-//       mask:0 is the same scene with its inverted mask hidden.
-//
-// SDL_RENDER_DRIVER picks the renderer as for the game (unset: SDL's choice, OpenGL under Xvfb).
+//       mask:0 is the same scene with its inverted mask hidden. SDL_RENDER_DRIVER picks the renderer.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/launch.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -30,98 +29,110 @@
 #include "engine/sdl/desktop.h"
 #include "game/content/demo_scene.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-fs::path self() {
-    std::error_code ec;
-    return fs::canonical("/proc/self/exe", ec);
-}
-fs::path buildDir() { return self().parent_path().parent_path(); }
+using bench::buildDir;
 
 struct Launch {
-    double seconds = -1.0;  // to the line, or -1
+    double seconds = -1.0;  // to the first frame, or -1
     double peakMiB = 0.0;
-    int status = -1;
 };
 
-// Starts a program, waits for "First frame presented." on its standard error, then for its end.
-Launch launch(const std::vector<std::string>& argv) {
+// One launch to its end: the time to "First frame presented." and the peak memory; a launch that
+// fails or takes more than a minute is reported and answers -1.
+Launch launch(const std::vector<std::string>& argv, const bench::Env& env) {
+    bench::Child child(argv, env);
     Launch out;
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return out;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFd[1], 2);
-        close(pipeFd[0]);
-        close(pipeFd[1]);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+    const double at = child.waitForLine("First frame presented.", 60.0);
+    const bench::Ended end = child.finish(60.0);
+    if (at < 0 || end.status != 0) {
+        std::fprintf(stderr, "%s did not present a frame (status %d%s):\n%s\n", argv[0].c_str(), end.status,
+                     end.timedOut ? ", killed after a minute" : "", bench::tail(child.output()).c_str());
+        return out;
     }
-    close(pipeFd[1]);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipeFd[0], buf, sizeof buf)) > 0) {
-        text.append(buf, size_t(n));
-        if (out.seconds < 0 && text.find("First frame presented.") != std::string::npos)
-            out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    close(pipeFd[0]);
-    int status = 0;
-    rusage use{};
-    wait4(pid, &status, 0, &use);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    out.peakMiB = double(use.ru_maxrss) / 1024.0;
-    if (out.seconds < 0) std::fprintf(stderr, "%s did not present a frame:\n%s\n", argv[0].c_str(), text.c_str());
+    out.seconds = at;
+    out.peakMiB = end.peakMiB;
     return out;
 }
 
-void firstFrame(benchmark::State& state, std::vector<std::string> argv) {
-    double peak = 0.0;
-    for (auto _ : state) {
-        const Launch l = launch(argv);
-        if (l.seconds < 0 || l.status != 0) {
-            state.SkipWithError("the program did not present a frame (is a display there?)");
-            return;
-        }
-        state.SetIterationTime(l.seconds);
-        peak = std::max(peak, l.peakMiB);
-    }
-    state.counters["peak_MiB"] = peak;
+bench::Env childEnv(const bench::Renderer& renderer, const std::string& cache) {
+    return {{"SDL_RENDER_DRIVER", renderer.driver},
+            {"SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"},
+            {"XDG_CACHE_HOME", cache},
+            {"MESA_SHADER_CACHE_DIR", std::nullopt},
+            {"MESA_GLSL_CACHE_DIR", std::nullopt}};
 }
 
-std::vector<std::string> gameArgs(std::vector<std::string> extra) {
-    static const std::string data = (fs::temp_directory_path() / ("vr-bench-" + std::to_string(getpid()))).string();
-    std::vector<std::string> a = {(buildDir() / "app" / "vantor-run").string(), "--frames", "1", "--data-dir", data};
-    a.insert(a.end(), extra.begin(), extra.end());
-    return a;
-}
-
-void BM_FirstFrame_Bare(benchmark::State& state) {
-    firstFrame(state, {(self().parent_path() / "bench_sdl_bare").string()});
-}
-void BM_FirstFrame_Game(benchmark::State& state) { firstFrame(state, gameArgs({})); }
-void BM_FirstFrame_GameDemo(benchmark::State& state) {
-    // The demo scene is there once the content installs it.
-    if (launch(gameArgs({"--scene", "90"})).status != 0) {
-        state.SkipWithError("this build has no scene 90");
+void BM_FirstFrame(benchmark::State& state) {
+    const bench::Renderer& renderer = bench::kRenderers[state.range(0)];
+    state.SetLabel(renderer.name);
+    if (!bench::haveDisplay()) {
+        state.SkipWithError("no display");
         return;
     }
-    firstFrame(state, gameArgs({"--scene", "90"}));
+    bench::TempDir warmCache("vr-bench-cache");
+    const std::vector<std::string> bare = {bench::bareProgram()};
+    auto game = [](const std::string& data) {
+        return std::vector<std::string>{bench::gameProgram(), "--frames", "1", "--data-dir", data};
+    };
+    {  // the caches the warm launches find
+        bench::TempDir data;
+        if (launch(game(data.str()), childEnv(renderer, warmCache.str())).seconds < 0 ||
+            launch(bare, childEnv(renderer, warmCache.str())).seconds < 0) {
+            state.SkipWithError("a program did not present a frame (is a display there?)");
+            return;
+        }
+    }
+    enum Kind { BareWarm, GameWarm, BareFirst, GameFirst, kKinds };
+    std::vector<double> ms[kKinds], mib[kKinds];
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kKinds; ++k) {
+            const Kind kind = Kind((k + round) % kKinds);  // a different one goes first each round
+            bench::TempDir data, emptyCache("vr-bench-cache");
+            const bool first = kind == BareFirst || kind == GameFirst;
+            const bool isGame = kind == GameWarm || kind == GameFirst;
+            const Launch l = launch(isGame ? game(data.str()) : bare,
+                                    childEnv(renderer, first ? emptyCache.str() : warmCache.str()));
+            if (l.seconds < 0) {
+                state.SkipWithError("a program did not present a frame");
+                return;
+            }
+            ms[kind].push_back(l.seconds * 1000.0);
+            mib[kind].push_back(l.peakMiB);
+            if (kind == GameWarm) state.SetIterationTime(l.seconds);
+        }
+        ++round;
+    }
+    auto med = [](const std::vector<double>& v) { return bench::median(v); };
+    state.counters["game_ms"] = med(ms[GameWarm]);
+    state.counters["bare_ms"] = med(ms[BareWarm]);
+    state.counters["x_time"] = med(ms[GameWarm]) / med(ms[BareWarm]);
+    state.counters["game_MiB"] = med(mib[GameWarm]);
+    state.counters["bare_MiB"] = med(mib[BareWarm]);
+    state.counters["x_mem"] = med(mib[GameWarm]) / med(mib[BareWarm]);
+    state.counters["first_game_ms"] = med(ms[GameFirst]);
+    state.counters["first_bare_ms"] = med(ms[BareFirst]);
+    state.counters["first_x_time"] = med(ms[GameFirst]) / med(ms[BareFirst]);
+    state.counters["first_x_warm_bare"] = med(ms[GameFirst]) / med(ms[BareWarm]);
+    state.counters["first_game_MiB"] = med(mib[GameFirst]);
+    state.counters["first_x_mem"] = med(mib[GameFirst]) / med(mib[BareFirst]);
 }
-BENCHMARK(BM_FirstFrame_Bare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_FirstFrame_Game)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_FirstFrame_GameDemo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FirstFrame)
+    ->ArgName("renderer")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(12);
 
 void BM_DemoFrame(benchmark::State& state) {
     engine::Log::setSink(engine::Log::Sink::None);
     std::string error;
+    if (!bench::haveDisplay()) {
+        state.SkipWithError("no display");
+        return;
+    }
     auto desktop = engine::sdl::Desktop::open({"Vantor Run bench", {1920, 1080}, false}, error);
     if (!desktop) {
         state.SkipWithError(error.c_str());
