@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,14 +136,14 @@ public:
         while (true) {
             for (size_t nl; (nl = output_.find('\n', from)) != std::string::npos; from = nl + 1)
                 if (std::string_view(output_).substr(from, nl - from) == line) return lineAt_[lineIndex(nl)];
-            if (!readSome(deadline)) return -1.0;
+            if (Clock::now() >= deadline || !readSome(deadline)) return -1.0;
         }
     }
     // Keeps reading its output for `seconds`; false when the output ended first.
     bool drainFor(double seconds) {
         const Clock::time_point deadline = after(seconds);
         while (Clock::now() < deadline)
-            if (!readSome(deadline) && Clock::now() < deadline) return false;
+            if (!readSome(deadline)) return false;
         return true;
     }
     // CPU time (user + system, every thread) so far, from /proc/<pid>/stat; -1 once it is gone.
@@ -194,14 +195,12 @@ private:
     size_t lineIndex(size_t nl) const {
         return size_t(std::lower_bound(lineEnds_.begin(), lineEnds_.end(), nl) - lineEnds_.begin());
     }
-    // One read (waiting until the deadline for something to come); false at the end of the output or
-    // the deadline.
+    // Waits until the deadline for output and reads what came; false once the output has ended.
     bool readSome(Clock::time_point deadline) {
         if (fd_ < 0) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, int(std::min<long long>(left, 1000))) <= 0) return Clock::now() < deadline;
+        if (poll(&p, 1, int(std::clamp<long long>(left, 0, 1000))) <= 0) return true;
         char buf[8192];
         const ssize_t n = read(fd_, buf, sizeof buf);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {

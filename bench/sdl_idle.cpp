@@ -1,0 +1,173 @@
+// The CPU a still-standing game costs, to be run under a display (Xvfb :86 -screen 0 1920x1080x24 &
+// DISPLAY=:86 bench_sdl_idle):
+//
+//   BM_IdleCpu/renderer:R/screen:S  the game left on its home screen (S 0) or on the pause overlay of
+//       a run (S 1), beside bench_sdl_bare --seconds, a bare SDL2 window presenting cleared frames at
+//       the display's rate, with the OpenGL (R 0) or the software renderer (R 1). Each round launches
+//       both (the order turns), waits VR_BENCH_SETTLE seconds (default 8) for the screen to be reached,
+//       then takes the process's CPU time (user + system, every thread, /proc/<pid>/stat) over
+//       VR_BENCH_SECONDS (default 15). A fresh data folder each time; the caches are warm.
+//   Counters (medians over the rounds): game_cpu_pct, bare_cpu_pct (of one core), x_cpu (game / bare),
+//       game_fps (frames the game ran in that time), bare_fps (frames the bare window presented).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/launch.h"
+#include "engine/core/file_io.h"
+
+namespace {
+
+double envSeconds(const char* name, double fallback) {
+    const char* v = std::getenv(name);
+    const double s = v ? std::atof(v) : 0.0;
+    return s > 0.0 ? s : fallback;
+}
+
+// The screens, reached by the game's own script language from a first start (its intro skipped).
+const char* const kScreens[] = {
+    "wait 3.6\ntap IntroSkip\n",
+    "wait 3.6\ntap IntroSkip\nwait 0.1\ntap Play\nwait 1.2\nkey space\nwait 1\ntap Pause\n",
+};
+const char* const kScreenNames[] = {"home screen", "pause overlay"};
+
+struct Sample {
+    double cpuPct = -1.0;
+    double fps = 0.0;
+};
+
+bench::Env childEnv(const bench::Renderer& renderer, const std::string& cache) {
+    return {{"SDL_RENDER_DRIVER", renderer.driver},
+            {"SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"},
+            {"XDG_CACHE_HOME", cache},
+            {"MESA_SHADER_CACHE_DIR", std::nullopt},
+            {"MESA_GLSL_CACHE_DIR", std::nullopt}};
+}
+
+// Starts the program, lets it settle, measures its CPU over the window, lets it end.
+Sample measure(bench::Child& child, double settle, double window, double limit) {
+    Sample s;
+    const double first = child.waitForLine("First frame presented.", 60.0);
+    if (first < 0 || !child.drainFor(settle - child.secondsSinceStart())) {
+        child.finish(1.0);
+        std::fprintf(stderr, "the program did not come up:\n%s\n", bench::tail(child.output()).c_str());
+        return s;
+    }
+    const double cpu0 = child.cpuSeconds(), t0 = child.secondsSinceStart();
+    child.drainFor(window);
+    const double cpu1 = child.cpuSeconds(), t1 = child.secondsSinceStart();
+    const bench::Ended end = child.finish(limit - t1 + 30.0);
+    if (cpu0 < 0 || cpu1 < 0 || end.status != 0) {
+        std::fprintf(stderr, "the program ended with status %d:\n%s\n", end.status,
+                     bench::tail(child.output()).c_str());
+        return s;
+    }
+    s.cpuPct = 100.0 * (cpu1 - cpu0) / (t1 - t0);
+    return s;
+}
+
+// The game's frames whose start fell between t0 and t1 seconds after its process started, from its
+// --frame-times file; `firstAt` is when its first frame was presented.
+double framesPerSecond(const std::string& file, double firstAt, double t0, double t1) {
+    const engine::FileReadResult text = engine::readRegularFile(file, 64u << 20);
+    if (!text) return 0.0;
+    std::istringstream in(text.bytes);
+    std::string header;
+    std::getline(in, header);
+    double start = 0, work = 0, firstWork = -1;
+    int n = 0;
+    while (in >> start >> work) {
+        if (firstWork < 0) firstWork = work;
+        const double at = firstAt - firstWork / 1000.0 + start / 1000.0;
+        n += at >= t0 && at < t1;
+    }
+    return n / (t1 - t0);
+}
+
+void BM_IdleCpu(benchmark::State& state) {
+    const bench::Renderer& renderer = bench::kRenderers[state.range(0)];
+    const int screen = int(state.range(1));
+    state.SetLabel(std::string(renderer.name) + ", " + kScreenNames[screen]);
+    if (!bench::haveDisplay()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const double settle = envSeconds("VR_BENCH_SETTLE", 8.0), window = envSeconds("VR_BENCH_SECONDS", 15.0);
+    const double limit = settle + window + 1.0;
+    bench::TempDir cache("vr-bench-cache"), files;
+    { std::ofstream(files / "screen.txt") << kScreens[screen]; }
+    {  // warm caches, as a player's second launch finds them
+        bench::TempDir data;
+        bench::Child warmUp({bench::gameProgram(), "--data-dir", data.str(), "--script", files / "screen.txt",
+                             "--seconds", std::to_string(settle)},
+                            childEnv(renderer, cache.str()));
+        if (warmUp.finish(settle + 60.0).status != 0) {
+            std::fprintf(stderr, "%s\n", bench::tail(warmUp.output()).c_str());
+            state.SkipWithError("the game did not run (is a display there?)");
+            return;
+        }
+    }
+    std::vector<double> gameCpu, bareCpu, gameFps, bareFps;
+    int round = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool game = (k + round) % 2 == 0;
+            bench::TempDir data;
+            const std::string times = files / "times.txt";
+            const std::vector<std::string> argv =
+                game ? std::vector<std::string>{bench::gameProgram(),
+                                                "--data-dir",
+                                                data.str(),
+                                                "--script",
+                                                files / "screen.txt",
+                                                "--seconds",
+                                                std::to_string(limit),
+                                                "--frame-times",
+                                                times}
+                     : std::vector<std::string>{bench::bareProgram(), "--seconds", std::to_string(limit)};
+            bench::Child child(argv, childEnv(renderer, cache.str()));
+            const double firstAt = child.waitForLine("First frame presented.", 60.0);
+            Sample s = measure(child, settle, window, limit);
+            if (s.cpuPct < 0) {
+                state.SkipWithError("a program did not run through");
+                return;
+            }
+            if (game && (child.output().find("Script line") != std::string::npos ||
+                         (screen == 1 && child.output().find("Run paused.") == std::string::npos))) {
+                std::fprintf(stderr, "%s\n", bench::tail(child.output()).c_str());
+                state.SkipWithError("the game did not reach the screen");
+                return;
+            }
+            if (game) {
+                s.fps = framesPerSecond(times, firstAt, settle, settle + window);
+            } else {
+                long long n = 0;
+                const size_t at = child.output().find("Frames presented: ");
+                if (at != std::string::npos) n = std::atoll(child.output().c_str() + at + 18);
+                s.fps = double(n) / limit;
+            }
+            (game ? gameCpu : bareCpu).push_back(s.cpuPct);
+            (game ? gameFps : bareFps).push_back(s.fps);
+        }
+        ++round;
+    }
+    state.counters["game_cpu_pct"] = bench::median(gameCpu);
+    state.counters["bare_cpu_pct"] = bench::median(bareCpu);
+    state.counters["x_cpu"] = bench::median(gameCpu) / bench::median(bareCpu);
+    state.counters["game_fps"] = bench::median(gameFps);
+    state.counters["bare_fps"] = bench::median(bareFps);
+}
+BENCHMARK(BM_IdleCpu)
+    ->ArgNames({"renderer", "screen"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
