@@ -239,6 +239,28 @@ inline std::string tail(const std::string& text, size_t lines = 12) {
     return text.substr(at);
 }
 
+// A frame from the file `vantor-run --frame-times FILE` writes: a header line, then "start_ms
+// work_ms presented" for each frame (older builds wrote no third column: every frame presented).
+struct FrameTime {
+    double startMs = 0.0, workMs = 0.0;
+    bool presented = true;
+};
+inline std::vector<FrameTime> readFrameTimes(const std::string& file) {
+    std::vector<FrameTime> out;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        FrameTime t;
+        int presented = 1;
+        if (!(fields >> t.startMs >> t.workMs)) break;
+        if (fields >> presented) t.presented = presented != 0;
+        out.push_back(t);
+    }
+    return out;
+}
+
 // The value at fraction q (0.5: the median) of the sorted values; 0 for none.
 inline double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;

@@ -17,12 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/launch.h"
-#include "engine/core/file_io.h"
 
 namespace {
 
@@ -30,23 +28,6 @@ double runSeconds() {
     const char* v = std::getenv("VR_BENCH_SECONDS");
     const double s = v ? std::atof(v) : 0.0;
     return s > 0.0 ? s : 120.0;
-}
-
-struct FrameTime {
-    double startMs, workMs;
-};
-
-// The file --frame-times writes: a header line, then "start_ms work_ms" per frame.
-std::vector<FrameTime> readFrameTimes(const std::string& file) {
-    std::vector<FrameTime> out;
-    const engine::FileReadResult text = engine::readRegularFile(file, 64u << 20);
-    if (!text) return out;
-    std::istringstream in(text.bytes);
-    std::string line;
-    std::getline(in, line);
-    FrameTime t{};
-    while (in >> t.startMs >> t.workMs) out.push_back(t);
-    return out;
 }
 
 void count(benchmark::State& state, const std::string& prefix, const std::vector<double>& ms) {
@@ -110,7 +91,7 @@ void BM_AutoplayFrames(benchmark::State& state) {
             return;
         }
     }
-    const std::vector<FrameTime> frames = readFrameTimes(timesFile);
+    const std::vector<bench::FrameTime> frames = bench::readFrameTimes(timesFile);
     if (frames.size() < 2) {
         state.SkipWithError("no frame times written");
         return;

@@ -8,18 +8,19 @@
 //       then takes the process's CPU time (user + system, every thread, /proc/<pid>/stat) over
 //       VR_BENCH_SECONDS (default 15). A fresh data folder each time; the caches are warm.
 //   Counters (medians over the rounds): game_cpu_pct, bare_cpu_pct (of one core), x_cpu (game / bare),
-//       game_fps (frames the game ran in that time), bare_fps (frames the bare window presented).
+//       game_fps (frames the game ran a second), game_presents (of those, the frames it presented: a
+//       still screen presents nothing new), bare_fps (frames the bare window presented a second).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/launch.h"
-#include "engine/core/file_io.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const char* const kScreenNames[] = {"home screen", "pause overlay"};
 struct Sample {
     double cpuPct = -1.0;
     double fps = 0.0;
+    double presentedFps = 0.0;
 };
 
 bench::Env childEnv(const bench::Renderer& renderer, const std::string& cache) {
@@ -71,22 +73,18 @@ Sample measure(bench::Child& child, double settle, double window, double limit) 
     return s;
 }
 
-// The game's frames whose start fell between t0 and t1 seconds after its process started, from its
-// --frame-times file; `firstAt` is when its first frame was presented.
-double framesPerSecond(const std::string& file, double firstAt, double t0, double t1) {
-    const engine::FileReadResult text = engine::readRegularFile(file, 64u << 20);
-    if (!text) return 0.0;
-    std::istringstream in(text.bytes);
-    std::string header;
-    std::getline(in, header);
-    double start = 0, work = 0, firstWork = -1;
-    int n = 0;
-    while (in >> start >> work) {
-        if (firstWork < 0) firstWork = work;
-        const double at = firstAt - firstWork / 1000.0 + start / 1000.0;
-        n += at >= t0 && at < t1;
+// The game's frames run and presented a second while between t0 and t1 seconds after its process
+// started, from its --frame-times file; `firstAt` is when its first frame was presented.
+std::pair<double, double> framesPerSecond(const std::string& file, double firstAt, double t0, double t1) {
+    const std::vector<bench::FrameTime> frames = bench::readFrameTimes(file);
+    int run = 0, presented = 0;
+    for (const bench::FrameTime& f : frames) {
+        const double at = firstAt - frames[0].workMs / 1000.0 + f.startMs / 1000.0;
+        if (at < t0 || at >= t1) continue;
+        ++run;
+        presented += f.presented;
     }
-    return n / (t1 - t0);
+    return {run / (t1 - t0), presented / (t1 - t0)};
 }
 
 void BM_IdleCpu(benchmark::State& state) {
@@ -112,7 +110,7 @@ void BM_IdleCpu(benchmark::State& state) {
             return;
         }
     }
-    std::vector<double> gameCpu, bareCpu, gameFps, bareFps;
+    std::vector<double> gameCpu, bareCpu, gameFps, gamePresents, bareFps;
     int round = 0;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
@@ -144,15 +142,16 @@ void BM_IdleCpu(benchmark::State& state) {
                 return;
             }
             if (game) {
-                s.fps = framesPerSecond(times, firstAt, settle, settle + window);
+                std::tie(s.fps, s.presentedFps) = framesPerSecond(times, firstAt, settle, settle + window);
             } else {
                 long long n = 0;
                 const size_t at = child.output().find("Frames presented: ");
                 if (at != std::string::npos) n = std::atoll(child.output().c_str() + at + 18);
-                s.fps = double(n) / limit;
+                s.fps = s.presentedFps = double(n) / limit;
             }
             (game ? gameCpu : bareCpu).push_back(s.cpuPct);
             (game ? gameFps : bareFps).push_back(s.fps);
+            if (game) gamePresents.push_back(s.presentedFps);
         }
         ++round;
     }
@@ -160,6 +159,7 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["bare_cpu_pct"] = bench::median(bareCpu);
     state.counters["x_cpu"] = bench::median(gameCpu) / bench::median(bareCpu);
     state.counters["game_fps"] = bench::median(gameFps);
+    state.counters["game_presents"] = bench::median(gamePresents);
     state.counters["bare_fps"] = bench::median(bareFps);
 }
 BENCHMARK(BM_IdleCpu)
