@@ -276,11 +276,28 @@ inline double median(std::vector<double> v) {
 }
 
 // The renderers the window benchmarks compare: SDL's OpenGL one (llvmpipe under Xvfb) and its
-// software one.
+// software one. The software one is given SDL_FRAMEBUFFER_ACCELERATION=0: without it SDL shows the
+// software renderer's pictures through an OpenGL texture, and a bare window presenting at 60 Hz then
+// costs some 60% of a core on llvmpipe instead of 2%.
 struct Renderer {
     const char* name;
-    const char* driver;  // SDL_RENDER_DRIVER
+    const char* driver;                   // SDL_RENDER_DRIVER
+    const char* framebufferAcceleration;  // SDL_FRAMEBUFFER_ACCELERATION, or null to leave it as it is
 };
-inline constexpr Renderer kRenderers[] = {{"opengl", "opengl"}, {"software", "software"}};
+inline constexpr Renderer kRenderers[] = {{"opengl", "opengl", nullptr}, {"software", "software", "0"}};
+
+// The environment of a program under test: the renderer, no sound device, its caches in `cache` (an
+// empty folder for a first launch), and no shader cache from elsewhere.
+inline Env windowEnv(const Renderer& renderer, const std::string& cache) {
+    const char* audio = std::getenv("SDL_AUDIODRIVER");
+    Env env = {{"SDL_RENDER_DRIVER", renderer.driver},
+               {"SDL_AUDIODRIVER", audio ? audio : "dummy"},
+               {"XDG_CACHE_HOME", cache},
+               {"MESA_SHADER_CACHE_DIR", std::nullopt},
+               {"MESA_GLSL_CACHE_DIR", std::nullopt}};
+    if (renderer.framebufferAcceleration)
+        env.emplace_back("SDL_FRAMEBUFFER_ACCELERATION", renderer.framebufferAcceleration);
+    return env;
+}
 
 }  // namespace bench

@@ -58,14 +58,9 @@ void BM_AutoplayFrames(benchmark::State& state) {
     const double seconds = runSeconds();
     auto play = [&](const std::string& cache, const std::string& times) {
         bench::TempDir data;
-        bench::Child game(
-            {bench::gameProgram(), "--autoplay", "--seconds", std::to_string(seconds), "--data-dir", data.str(),
-             "--frame-times", times},
-            {{"SDL_RENDER_DRIVER", renderer.driver},
-             {"SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"},
-             {"XDG_CACHE_HOME", cache},
-             {"MESA_SHADER_CACHE_DIR", std::nullopt},
-             {"MESA_GLSL_CACHE_DIR", std::nullopt}});
+        bench::Child game({bench::gameProgram(), "--autoplay", "--seconds", std::to_string(seconds), "--data-dir",
+                           data.str(), "--frame-times", times},
+                          bench::windowEnv(renderer, cache));
         const bench::Ended end = game.finish(seconds + 120.0);
         if (end.status != 0)
             std::fprintf(stderr, "vantor-run ended with status %d%s:\n%s\n", end.status,

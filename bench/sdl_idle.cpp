@@ -43,14 +43,6 @@ struct Sample {
     double presentedFps = 0.0;
 };
 
-bench::Env childEnv(const bench::Renderer& renderer, const std::string& cache) {
-    return {{"SDL_RENDER_DRIVER", renderer.driver},
-            {"SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"},
-            {"XDG_CACHE_HOME", cache},
-            {"MESA_SHADER_CACHE_DIR", std::nullopt},
-            {"MESA_GLSL_CACHE_DIR", std::nullopt}};
-}
-
 // Starts the program, lets it settle, measures its CPU over the window, lets it end.
 Sample measure(bench::Child& child, double settle, double window, double limit) {
     Sample s;
@@ -103,7 +95,7 @@ void BM_IdleCpu(benchmark::State& state) {
         bench::TempDir data;
         bench::Child warmUp({bench::gameProgram(), "--data-dir", data.str(), "--script", files / "screen.txt",
                              "--seconds", std::to_string(settle)},
-                            childEnv(renderer, cache.str()));
+                            bench::windowEnv(renderer, cache.str()));
         if (warmUp.finish(settle + 60.0).status != 0) {
             std::fprintf(stderr, "%s\n", bench::tail(warmUp.output()).c_str());
             state.SkipWithError("the game did not run (is a display there?)");
@@ -128,7 +120,7 @@ void BM_IdleCpu(benchmark::State& state) {
                                                 "--frame-times",
                                                 times}
                      : std::vector<std::string>{bench::bareProgram(), "--seconds", std::to_string(limit)};
-            bench::Child child(argv, childEnv(renderer, cache.str()));
+            bench::Child child(argv, bench::windowEnv(renderer, cache.str()));
             const double firstAt = child.waitForLine("First frame presented.", 60.0);
             Sample s = measure(child, settle, window, limit);
             if (s.cpuPct < 0) {

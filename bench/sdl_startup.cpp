@@ -55,14 +55,6 @@ Launch launch(const std::vector<std::string>& argv, const bench::Env& env) {
     return out;
 }
 
-bench::Env childEnv(const bench::Renderer& renderer, const std::string& cache) {
-    return {{"SDL_RENDER_DRIVER", renderer.driver},
-            {"SDL_AUDIODRIVER", std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy"},
-            {"XDG_CACHE_HOME", cache},
-            {"MESA_SHADER_CACHE_DIR", std::nullopt},
-            {"MESA_GLSL_CACHE_DIR", std::nullopt}};
-}
-
 void BM_FirstFrame(benchmark::State& state) {
     const bench::Renderer& renderer = bench::kRenderers[state.range(0)];
     state.SetLabel(renderer.name);
@@ -77,8 +69,8 @@ void BM_FirstFrame(benchmark::State& state) {
     };
     {  // the caches the warm launches find
         bench::TempDir data;
-        if (launch(game(data.str()), childEnv(renderer, warmCache.str())).seconds < 0 ||
-            launch(bare, childEnv(renderer, warmCache.str())).seconds < 0) {
+        if (launch(game(data.str()), bench::windowEnv(renderer, warmCache.str())).seconds < 0 ||
+            launch(bare, bench::windowEnv(renderer, warmCache.str())).seconds < 0) {
             state.SkipWithError("a program did not present a frame (is a display there?)");
             return;
         }
@@ -93,7 +85,7 @@ void BM_FirstFrame(benchmark::State& state) {
             const bool first = kind == BareFirst || kind == GameFirst;
             const bool isGame = kind == GameWarm || kind == GameFirst;
             const Launch l = launch(isGame ? game(data.str()) : bare,
-                                    childEnv(renderer, first ? emptyCache.str() : warmCache.str()));
+                                    bench::windowEnv(renderer, first ? emptyCache.str() : warmCache.str()));
             if (l.seconds < 0) {
                 state.SkipWithError("a program did not present a frame");
                 return;
