@@ -33,8 +33,9 @@
 #include "game/run/Obstical.h"
 
 namespace {
-std::atomic<long long> g_allocs{0};
-bool g_steadyAllocated = false;  // some benchmark saw a steady frame allocate
+std::atomic<long long> g_allocs{0};       // made on the frame thread
+thread_local bool t_frameThread = false;  // the save writer's allocations are its own
+bool g_steadyAllocated = false;           // some benchmark saw a steady frame allocate
 
 // Backtraces of the allocations made while `recording` is on (kept without allocating; printed
 // once the frame turned out steady).
@@ -67,8 +68,10 @@ struct AllocTrace {
 constexpr bool kCounting = true;
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (g_trace.recording) g_trace.note(n);
+    if (t_frameThread) {
+        ++g_allocs;
+        if (g_trace.recording) g_trace.note(n);
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -222,6 +225,7 @@ BENCHMARK(BM_AutoplayProgram)->Arg(300)->ArgName("game_s")->Unit(benchmark::kMil
 }  // namespace
 
 int main(int argc, char** argv) {
+    t_frameThread = true;
     const char* trace = std::getenv("VR_BENCH_ALLOC_TRACE");
     g_trace.wanted = kCounting && trace && *trace && std::string(trace) != "0";
     benchmark::Initialize(&argc, argv);

@@ -53,7 +53,10 @@ public:
     };
 
     // Keeps the names of the last `keepOneShots` one-shots.
-    explicit NullAudioOutput(size_t keepOneShots = 16) : keep_(keepOneShots) {}
+    explicit NullAudioOutput(size_t keepOneShots = 16) : keep_(keepOneShots) {
+        lastOneShots_.reserve(keep_);
+        voices_.reserve(16);
+    }
 
     VoiceId start(const VoiceRequest& request) override;
     void stop(VoiceId voice) override;
@@ -73,12 +76,13 @@ public:
     uint64_t startCount(std::string_view clip) const;
     // One-shots ever started, and the names of the last ones, oldest first.
     uint64_t oneShotCount() const { return oneShots_; }
-    const std::deque<std::string>& lastOneShots() const { return lastOneShots_; }
+    std::deque<std::string> lastOneShots() const;  // oldest first
 
 private:
     std::vector<Voice> voices_;
     std::vector<std::pair<std::string, uint64_t>> starts_;  // per clip name, few names
-    std::deque<std::string> lastOneShots_;
+    std::vector<std::string> lastOneShots_;  // a ring of keep_ names from oldestShot_ (allocates only while it fills)
+    size_t oldestShot_ = 0;
     size_t keep_;
     uint64_t oneShots_ = 0;
     VoiceId nextId_ = 1;

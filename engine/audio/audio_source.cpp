@@ -56,7 +56,8 @@ void AudioSource::playOneShot(const AudioClip& clip, float volumeScale) {
     const float scale = volumeScale >= 0.0f ? volumeScale : 0.0f;
     const AudioClip* c = system_->resolve(clip);
     if (!c) return;
-    pruneEnded();  // keeps the list as short as what actually plays
+    pruneEnded();                                         // keeps the list as short as what actually plays
+    if (oneShots_.capacity() == 0) oneShots_.reserve(8);  // once: steady frames do not grow it
     if (const VoiceId id = system_->output().start({*c, false, true, outputVolume(scale)}))
         oneShots_.push_back({id, scale});
 }

@@ -18,12 +18,20 @@ VoiceId NullAudioOutput::start(const VoiceRequest& request) {
 
     if (request.oneShot) {
         ++oneShots_;
-        if (keep_ > 0) {
-            if (lastOneShots_.size() == keep_) lastOneShots_.pop_front();
+        if (lastOneShots_.size() < keep_) {
             lastOneShots_.push_back(request.clip.name);
+        } else if (keep_ > 0) {
+            lastOneShots_[oldestShot_] = request.clip.name;
+            oldestShot_ = (oldestShot_ + 1) % keep_;
         }
     }
     return id;
+}
+
+std::deque<std::string> NullAudioOutput::lastOneShots() const {
+    std::deque<std::string> out(lastOneShots_.begin() + long(oldestShot_), lastOneShots_.end());
+    out.insert(out.end(), lastOneShots_.begin(), lastOneShots_.begin() + long(oldestShot_));
+    return out;
 }
 
 void NullAudioOutput::stop(VoiceId voice) {

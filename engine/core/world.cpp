@@ -40,7 +40,12 @@ void WaitNextFrame::await_suspend(Routine::Handle h) const noexcept {
     p.frame = p.world ? p.world->time().frameCount : 0;
 }
 
-World::World() : clock_(std::make_unique<SystemClock>()) {}
+World::World() : clock_(std::make_unique<SystemClock>()) {
+    // Room for what a frame lists (a moved segment of a course and its parts), so steady frames
+    // do not grow them.
+    moved_.reserve(128);
+    activeStack_.reserve(128);
+}
 
 World::~World() {
     // Tear down without running hooks: the program is ending.

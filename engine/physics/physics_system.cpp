@@ -55,7 +55,12 @@ struct PhysicsSystem::Box2D final : b2ContactListener, b2ContactFilter {
     b2World world;
 };
 
-PhysicsSystem::PhysicsSystem() : b2_(std::make_unique<Box2D>(*this)) {}
+PhysicsSystem::PhysicsSystem() : b2_(std::make_unique<Box2D>(*this)) {
+    // Room for a busy step's contacts, so steady frames do not grow the lists.
+    begun_.reserve(64);
+    delivering_.reserve(64);
+    moved_.reserve(128);
+}
 
 PhysicsSystem::~PhysicsSystem() {
     for (Collider* c : colliders_) {

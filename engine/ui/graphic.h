@@ -13,6 +13,7 @@
 // kept while its base, depth and comparison stay the same. Subclasses may change the result.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
@@ -151,9 +152,12 @@ public:
 // A text label; fontSize is in canvas units.
 class Text : public Graphic {
 public:
-    Text() { setRaycastTarget(false); }
+    Text() {
+        setRaycastTarget(false);
+        text_.reserve(31);  // a label's numbers that grow (scores, purses) never allocate
+    }
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string_view t) { text_.assign(t); }  // into the storage it has
     const std::string& font() const { return font_; }
     void setFont(std::string name);  // "" is the default font; an unknown name logs once
     float fontSize() const { return fontSize_; }

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+void layoutChildren(Object& o, const Rect& r);
+}  // namespace
+
 void UIRect::setAnchorMin(glm::vec2 a) {
     anchorMin_ = a;
     refresh();
@@ -25,10 +29,26 @@ void UIRect::setPivot(glm::vec2 p) {
     pivot_ = p;
     refresh();
 }
+glm::vec2 UIRect::anchoredPosition() const {
+    if (!wrote_) return anchoredPosition_;
+    const glm::vec3& lp = transform().localPosition();
+    if (lp.x == written_.x && lp.y == written_.y) return anchoredPosition_;
+    return anchoredPosition_ + (glm::vec2(lp.x, lp.y) - written_);
+}
+
 void UIRect::setAnchoredPosition(glm::vec2 p) {
-    refresh();  // takes in any move of the transform first
+    if (!alive()) {
+        anchoredPosition_ = p;
+        return;
+    }
+    // The new position replaces any move of the transform; the size stays, and with it the layout
+    // of everything below (unless the parent's rectangle changed since the last layout).
+    const glm::vec3& lp = transform().localPosition();
+    written_ = {lp.x, lp.y};
     anchoredPosition_ = p;
-    refresh();
+    const Rect before = rect_;
+    layoutIn(parentRect());
+    if (rect_.min != before.min || rect_.size != before.size) layoutChildren(object(), rect_);
 }
 void UIRect::setSizeDelta(glm::vec2 s) {
     sizeDelta_ = s;

@@ -9,8 +9,8 @@
 // The layout writes the pivot's place into the transform's local x/y (z is left alone), so world
 // positions, child objects (sprites in a popup), tweens of the transform's scale and rotation all
 // work as for any object. Moving the transform's local position from code moves anchoredPosition
-// by the same amount at the next layout. Setters lay out the object and its children at once; the
-// UI system lays everything out again every frame (for screen size and camera changes).
+// by the same amount. Setters lay out the object and its children at once; the UI system lays a
+// canvas out again when its tree or the screen changed.
 //
 // The parent rectangle is that of the parent's UIRect, or the canvas when the parent is a root
 // canvas without one; under any other parent it is an empty rectangle at the parent's origin.
@@ -28,7 +28,7 @@ public:
     glm::vec2 anchorMin() const { return anchorMin_; }
     glm::vec2 anchorMax() const { return anchorMax_; }
     glm::vec2 pivot() const { return pivot_; }
-    glm::vec2 anchoredPosition() const { return anchoredPosition_; }
+    glm::vec2 anchoredPosition() const;  // with any move of the transform since the last layout
     glm::vec2 sizeDelta() const { return sizeDelta_; }
     void setAnchorMin(glm::vec2 a);
     void setAnchorMax(glm::vec2 a);

@@ -88,18 +88,22 @@ void UISystem::rebuild(Tree& t) {
     });
     for (uint32_t s : stack) t.nodes[s].end = static_cast<uint32_t>(t.nodes.size());
     t.targets.clear();
-    t.hasGroupsOrMasks = false;
+    t.hasGroupsOrMasks = t.hasMasks = t.hasSelectables = false;
+    t.laidOut = false;
     for (uint32_t i = 0; i < t.nodes.size(); ++i) {
         const Node& n = t.nodes[i];
         if (n.graphic && n.rect) t.targets.push_back(i);
         if (n.group || n.mask) t.hasGroupsOrMasks = true;
+        if (n.mask) t.hasMasks = true;
         if (n.selectable) t.hasSelectables = true;
     }
 }
 
 void UISystem::refreshTrees() {
+    const uint64_t version = world_.hierarchyVersion();
     if (dirty_) {
         dirty_ = false;
+        hierarchySeen_ = version;
         std::vector<Tree> old;
         old.swap(trees_);
         for (auto& r : canvases_) {
@@ -110,7 +114,8 @@ void UISystem::refreshTrees() {
             rebuild(t);
             trees_.push_back(std::move(t));
         }
-    } else {
+    } else if (hierarchySeen_ != version) {
+        hierarchySeen_ = version;
         for (Tree& t : trees_)
             if (!validate(t)) rebuild(t);
     }
@@ -162,10 +167,15 @@ void UISystem::place(Canvas& c) {
     if (t.position() != pos) t.setPosition(pos);
 }
 
-void UISystem::layoutTree(Tree& t) {
+// rects false: only the graphics' mask depths (masks may have been switched on or off).
+void UISystem::layoutTree(Tree& t, bool rects) {
     Canvas* c = t.canvas.get();
     if (!c || t.nodes.empty()) return;
     const Rect canvasRect = c->rectOn(RenderSystem::of(world_).screen());
+    if (rects) {
+        t.laidOut = true;
+        t.laidOutIn = canvasRect;
+    }
     rects_.resize(t.nodes.size());
     depths_.resize(t.nodes.size());
     for (size_t i = 0; i < t.nodes.size(); ++i) {
@@ -180,7 +190,7 @@ void UISystem::layoutTree(Tree& t) {
             const Rect parentRect =
                 p.rect && p.rect->alive() ? rects_[n.parent] : (n.parent == 0 ? canvasRect : Rect{});
             if (r && !r->alive()) r = nullptr;
-            if (r) r->applyLayout(parentRect);
+            if (r && rects) r->applyLayout(parentRect);
             rects_[i] = r ? r->rect() : Rect{};
             depth = depths_[n.parent] + (maskActive(p) ? 1 : 0);
         }
@@ -202,7 +212,9 @@ void UISystem::layout() {
         Canvas* c = t.canvas.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         place(*c);
-        layoutTree(t);
+        const Rect canvasRect = c->rectOn(RenderSystem::of(world_).screen());
+        const bool rects = !t.laidOut || canvasRect.min != t.laidOutIn.min || canvasRect.size != t.laidOutIn.size;
+        if (rects || t.hasMasks) layoutTree(t, rects);
     }
 }
 
@@ -295,6 +307,16 @@ std::vector<UIHit> UISystem::raycast(glm::vec2 point) {
     return out;
 }
 
+bool UISystem::isPointerOverUI() {
+    const uint64_t frame = world_.time().frameCount;
+    if (pointerOverFrame_ != frame) {
+        pointerOverFrame_ = frame;
+        raycast(world_.input().pointerPosition(), hits_);
+        pointerOver_ = !hits_.empty();
+    }
+    return pointerOver_;
+}
+
 bool UISystem::isPointerOverUI(glm::vec2 point) {
     raycast(point, hits_);
     return !hits_.empty();
@@ -339,10 +361,11 @@ void UISystem::preUpdate(World& world) {
     Input& in = world.input();
     const bool keyTap = in.pointerVirtual() && (in.pointerDown() || in.pointerHeld() || in.pointerUp());
     Selectable* over = nullptr;
-    pointerOver_ = false;
-    if (!keyTap) {
+    pointerOverFrame_ = ~uint64_t(0);
+    if (!keyTap && (in.pointerDown() || in.pointerHeld() || in.pointerUp())) {
         raycast(in.pointerPosition(), hits_);
         pointerOver_ = !hits_.empty();
+        pointerOverFrame_ = world.time().frameCount;
         if (!hits_.empty()) over = handlerFor(hits_.front().object);
         if (in.pointerDown()) {
             pressed_ = over;

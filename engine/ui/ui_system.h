@@ -4,8 +4,14 @@
 //
 // preUpdate: lays out every canvas, then reads the primary pointer of engine::Input (presses that
 // come from keys, pointerVirtual, are ignored): a press goes to the Selectable hit (see
-// selectable.h), a release clicks it when it is released over the same one. postUpdate lays out
-// again and refreshes the buttons' transitions, so the frame is drawn as the updates left it.
+// selectable.h), a release clicks it when it is released over the same one. Only a frame with the
+// pointer down, held or released casts a ray. postUpdate lays out again and refreshes the buttons'
+// transitions, so the frame is drawn as the updates left it.
+//
+// Layout: a canvas is laid out again when its tree changed (objects or UI components came, went
+// or moved in the hierarchy) or its rectangle did (screen size, scaling settings); a rectangle's
+// setters lay out their own object and what is below it at once, and a move of the transform is
+// read as a move of anchoredPosition. So a frame in which nothing changed lays out nothing.
 //
 // raycast(point): every graphic under a screen point whose raycastTarget is on, that is active and
 // enabled, not under a CanvasGroup that stops raycasts and not cut away by a mask, front-most
@@ -46,8 +52,9 @@ public:
 
     std::vector<UIHit> raycast(glm::vec2 screenPoint);
     void raycast(glm::vec2 screenPoint, std::vector<UIHit>& out);  // clears out first
-    // Whether a raycast target lay under the primary pointer at this frame's preUpdate.
-    bool isPointerOverUI() const { return pointerOver_; }
+    // Whether a raycast target lies under the primary pointer: as of this frame's preUpdate when
+    // the pointer was down, held or released in it, else as of the first ask in the frame.
+    bool isPointerOverUI();
     bool isPointerOverUI(glm::vec2 screenPoint);
     // The Selectable the pointer is holding down, if any.
     Selectable* pressed() const;
@@ -91,7 +98,10 @@ private:
         std::vector<Node> nodes;
         std::vector<uint32_t> targets;  // nodes with a graphic and a rectangle, in order
         bool hasGroupsOrMasks = false;
+        bool hasMasks = false;
         bool hasSelectables = false;
+        bool laidOut = false;  // since the last rebuild, in laidOutIn
+        Rect laidOutIn;        // the canvas rectangle of the last layout
     };
     struct Scratch {
         bool blocked = false;     // under a group that stops raycasts
@@ -105,7 +115,7 @@ private:
     void rebuild(Tree& t);
     void refreshTrees();  // rebuilds what changed, in draw order
     void place(Canvas& c);
-    void layoutTree(Tree& t);
+    void layoutTree(Tree& t, bool rects);
     static bool maskActive(const Node& n);
     template <class T>
     static T* awoken(T* c);
@@ -122,7 +132,9 @@ private:
     std::vector<UIHit> hits_;
     Ref<Selectable> pressed_;
     bool dirty_ = true;
+    uint64_t hierarchySeen_ = 0;  // the world's hierarchy version the trees were checked at
     bool pointerOver_ = false;
+    uint64_t pointerOverFrame_ = ~uint64_t(0);  // the frame pointerOver_ was worked out in (~0: none)
     bool pressedInside_ = false;
 };
 

@@ -1,6 +1,10 @@
 #include "game/run/Score.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "engine/core/time.h"
 #include "engine/prefs/pref_store.h"
@@ -13,8 +17,17 @@
 engine::Ref<Score> Score::instance;
 
 namespace {
-void show(const engine::Ref<engine::Text>& label, const std::string& text) {
+void show(const engine::Ref<engine::Text>& label, std::string_view text) {
     if (engine::Text* t = label.get()) t->setText(text);
+}
+
+// A prefix and a number, composed on the stack (the label keeps its own storage).
+void show(const engine::Ref<engine::Text>& label, std::string_view prefix, int number) {
+    std::array<char, 64> buf;
+    const size_t n = std::min(prefix.size(), buf.size() - 16);
+    std::copy_n(prefix.data(), n, buf.data());
+    const auto end = std::to_chars(buf.data() + n, buf.data() + buf.size(), number).ptr;
+    show(label, std::string_view(buf.data(), size_t(end - buf.data())));
 }
 
 bool running() { return Obstical::tabToStart && !Collectoranddestroyer::isGameOver; }
@@ -87,6 +100,6 @@ void Score::ScoreUploadOnLeaderBord() {
 }
 
 void Score::showBest() {
-    show(highScore, kBestPrefix + std::to_string(highScoreCount));
-    show(gameOver_highScore, std::to_string(highScoreCount));
+    show(highScore, kBestPrefix, highScoreCount);
+    show(gameOver_highScore, {}, highScoreCount);
 }

@@ -42,6 +42,16 @@ protected:
     AudioSystem& audio = AudioSystem::of(w);
 };
 
+TEST(NullAudioOutput, KeepsTheNamesOfTheLastOneShotsOldestFirst) {
+    engine::NullAudioOutput out(3);
+    for (const char* name : {"a", "b", "c", "d", "e"}) out.start({engine::AudioClip{name}, false, true});
+    EXPECT_EQ(out.lastOneShots(), (std::deque<std::string>{"c", "d", "e"}));
+    EXPECT_EQ(out.oneShotCount(), 5u);
+    engine::NullAudioOutput none(0);
+    none.start({engine::AudioClip{"a"}, false, true});
+    EXPECT_TRUE(none.lastOneShots().empty());
+}
+
 TEST_F(AudioTest, OneShotPlaysOverTheClipWithoutStoppingIt) {
     AudioSource& s = source(audio.clip("music"), true);
     s.play();
