@@ -34,6 +34,50 @@ TEST_F(Layout, AnchorsPivotAndSizeDeltaPlaceTheRectangle) {
     EXPECT_EQ(glm::vec2(fill.transform().localPosition()), glm::vec2(0, 0));
 }
 
+// Frames in which nothing changed lay nothing out: each kind of change must still be laid out in
+// the frame it happens.
+TEST_F(Layout, EveryChangeIsLaidOutInItsFrameThoughStillFramesLayOutNothing) {
+    Object& small = box("Small", nullptr, {-200, 0}, {100, 50});
+    Object& big = box("Big", nullptr, {200, 0}, {300, 200});
+    Object& fill = box("Fill", &small, {0, 0}, {0, 0});
+    UIRect& r = *fill.get<UIRect>();
+    r.stretch();
+    w.step(0.02f);
+    EXPECT_EQ(r.rect(), (Rect{{-50, -25}, {100, 50}}));
+
+    // Moved under another parent: laid out there at the next frame's layout.
+    fill.transform().setParent(&big.transform(), false);
+    w.step(0.02f);
+    EXPECT_EQ(r.rect(), (Rect{{-150, -100}, {300, 200}}));
+    EXPECT_EQ(hitNames({640 + 200 + 140, 360}), (std::vector<std::string>{"Fill", "Big"}));
+
+    // A move of the transform (a tween's) is a move of anchoredPosition at once; setting it
+    // again puts the object back, whatever moved it before.
+    Object& tag = box("Tag", &big, {10, 20}, {40, 40});
+    UIRect& t = *tag.get<UIRect>();
+    tag.transform().setLocalPosition({13, 24, 0});
+    EXPECT_EQ(t.anchoredPosition(), glm::vec2(13, 24));
+    tag.transform().setLocalPosition({15, 20, 0});
+    t.setAnchoredPosition({-30, 0});
+    EXPECT_EQ(glm::vec2(tag.transform().localPosition()), glm::vec2(-30, 0));
+    EXPECT_EQ(t.anchoredPosition(), glm::vec2(-30, 0));
+    w.step(0.02f);
+    EXPECT_EQ(glm::vec2(tag.transform().localPosition()), glm::vec2(-30, 0));
+
+    // A canvas scaled from another reference: every rectangle follows in the same frame.
+    canvas->setReferenceResolution({640, 360});
+    w.step(0.02f);
+    EXPECT_EQ(hitNames({640 + 2 * 200 + 2 * 140, 360}), (std::vector<std::string>{"Fill", "Big"}));
+
+    // A mask switched on over still rectangles: what is below it is drawn inside it.
+    Mask& m = big.add<Mask>();
+    w.step(0.02f);
+    EXPECT_EQ(tag.get<Image>()->stencilDepth(), 1);
+    m.setEnabled(false);
+    w.step(0.02f);
+    EXPECT_EQ(tag.get<Image>()->stencilDepth(), 0);
+}
+
 TEST_F(Layout, CanvasScalesFromTheReferenceResolution) {
     struct Case {
         int w, h;

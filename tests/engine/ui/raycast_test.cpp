@@ -65,6 +65,15 @@ TEST_F(Raycast, OverlayBlocksTouchesToWhatLiesBehind) {
     tap(p);
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(ui.isPointerOverUI());
+    // A frame with no pointer event casts no ray of its own: asking works it out.
+    cover.setActive(false);
+    w.step(0.02f);
+    EXPECT_TRUE(ui.isPointerOverUI());  // the button
+    play.object().setActive(false);
+    w.step(0.02f);
+    EXPECT_FALSE(ui.isPointerOverUI());
+    play.object().setActive(true);
+    cover.setActive(true);
     // A popup above the overlay still works; hiding the overlay frees the button.
     Button& close = button("Close", {300, 200});
     int closes = 0;
