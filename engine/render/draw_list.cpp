@@ -56,41 +56,45 @@ struct Hasher {
 
 }  // namespace
 
-uint64_t fingerprint(const DrawList& list) {
+uint64_t fingerprint(const DrawList& list, const DrawItem& i) {
     static_assert(sizeof(DrawVertex) == 8 * sizeof(float), "vertices are hashed as raw bytes");
+    Hasher h;
+    h.value(i.kind);
+    h.value(i.ui);
+    h.value(i.sprite);
+    h.value(i.material.get());
+    h.value(i.color);
+    h.value(i.toScreen);
+    h.value(i.localToWorld);
+    h.value(i.localRect);
+    h.value(i.maskDepth);
+    h.value(i.stencilRef);
+    h.value(i.stencilComp);
+    h.value(i.coverage);
+    h.value(i.showMaskGraphic);
+    h.value(i.sortingLayerID);
+    h.value(i.sortingOrder);
+    h.bytes(i.text.data(), i.text.size());
+    h.value(i.font);
+    h.value(i.fontPixelSize);
+    h.value(i.alignment);
+    h.value(i.wrap);
+    h.value(i.lineSpacing);
+    const auto v = list.verticesOf(i);
+    const auto x = list.indicesOf(i);
+    h.bytes(v.data(), v.size_bytes());
+    h.bytes(x.data(), x.size_bytes());
+    return h.h;
+}
+
+uint64_t fingerprint(const DrawList& list) {
     Hasher h;
     h.value(list.screen.width);
     h.value(list.screen.height);
     h.value(list.screen.dpi);
     h.value(list.clearColor);
     h.value(list.hasMainCamera);
-    for (const DrawItem& i : list.items) {
-        h.value(i.kind);
-        h.value(i.ui);
-        h.value(i.sprite);
-        h.value(i.material.get());
-        h.value(i.color);
-        h.value(i.toScreen);
-        h.value(i.localToWorld);
-        h.value(i.localRect);
-        h.value(i.vertexCount);
-        h.value(i.indexCount);
-        h.value(i.maskDepth);
-        h.value(i.stencilRef);
-        h.value(i.stencilComp);
-        h.value(i.coverage);
-        h.value(i.showMaskGraphic);
-        h.value(i.sortingLayerID);
-        h.value(i.sortingOrder);
-        h.bytes(i.text.data(), i.text.size());
-        h.value(i.font);
-        h.value(i.fontPixelSize);
-        h.value(i.alignment);
-        h.value(i.wrap);
-        h.value(i.lineSpacing);
-    }
-    h.bytes(list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
-    h.bytes(list.indices.data(), list.indices.size() * sizeof(int));
+    for (const DrawItem& i : list.items) h.word(fingerprint(list, i));
     return h.h;
 }
 

@@ -103,6 +103,8 @@ struct DrawList {
 // to anything drawn (a vertex, a colour, a text, a sprite, the order) gives another one (barring
 // a one-in-2^64 chance). The objects the items come from do not count.
 uint64_t fingerprint(const DrawList& list);
+// The same for one item of a list: what it draws and where.
+uint64_t fingerprint(const DrawList& list, const DrawItem& item);
 
 // Sort key of a block in the camera stage.
 struct SortKey {

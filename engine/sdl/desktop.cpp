@@ -120,7 +120,14 @@ void Desktop::begin(FrameDriver& driver) {
         std::memcpy(&offset, &shakeOffset_, sizeof offset);
         return fingerprint(list_) ^ offset;
     };
-    frame.draw = [this](World&) { painter_->draw(list_, shakeOffset_); };
+    frame.draw = [this](World&) {
+        if (!window_->keepsPicture()) {
+            painter_->draw(list_, shakeOffset_);
+            return;
+        }
+        for (const SDL_Rect& area : damage_.compare(list_, shakeOffset_))
+            if (!painter_->draw(list_, shakeOffset_, area)) break;  // it painted everything
+    };
     frame.capture = [this](World&, const std::string& file) { return savePng(window_->renderer(), file); };
     frame.present = [this] {
         SDL_RenderPresent(window_->renderer());
@@ -144,8 +151,10 @@ void Desktop::begin(FrameDriver& driver) {
     hooks.redraw = [this](World& w) {
         buildDrawList(w, list_);
         painter_->draw(list_);
+        damage_.reset();
         SDL_RenderPresent(window_->renderer());
     };
+    hooks.screenLost = [this] { damage_.reset(); };
     hooks.toggleFullscreen = [this] { window_->toggleFullscreen(); };
     hooks.resized = [this, &world] { syncScreen(world, loop_.get()); };
     hooks.other = [this](const SDL_Event& e) {

@@ -15,6 +15,7 @@
 #include "engine/driver/frame_driver.h"
 #include "engine/render/draw_list.h"
 #include "engine/sdl/audio.h"
+#include "engine/sdl/damage.h"
 #include "engine/sdl/device.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/painter.h"
@@ -86,6 +87,7 @@ private:
     CameraShake shake_;
     glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
+    Damage damage_;  // what a frame changes, where the window keeps its picture
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;
     World* world_ = nullptr;  // the running one

@@ -71,7 +71,10 @@ bool screenLost(const SDL_Event& e) {
 }
 
 void FrameLoop::handle(const SDL_Event& e) {
-    if (screenLost(e)) driver_.screenLost();
+    if (screenLost(e)) {
+        driver_.screenLost();
+        if (hooks_.screenLost) hooks_.screenLost();
+    }
     if (lifecycle_.handle(e)) {
         if (lifecycle_.paused()) {
             mapper_.releaseAll(world_.input());

@@ -53,6 +53,7 @@ struct LoopHooks {
     std::function<void()> toggleFullscreen;
     std::function<void()> resized;                // the window's size changed
     std::function<void(World&)> redraw;           // draw and show the frame as it is (paused)
+    std::function<void()> screenLost;             // see screenLost(): the window's picture may be gone
     std::function<void(const SDL_Event&)> other;  // controllers and the like
 };
 

@@ -603,12 +603,20 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         const SDL_Color clear = toSdl(list.clearColor);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(renderer_);
+        if (area_) {
+            SDL_RenderFillRect(renderer_, area_);  // a clear would ignore the clip
+        } else {
+            SDL_RenderClear(renderer_);
+        }
         ++calls_.clears;
     }
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawKind::MaskEnd) continue;
+        if (area_) {
+            const SDL_Rect b = itemBounds(list, i);
+            if (!SDL_HasIntersection(&b, area_)) continue;
+        }
         const bool isMask = item.kind == DrawKind::MaskBegin;
         // A mask graphic is limited by the masks around it, one level up from the one it makes.
         const int depth = isMask ? item.maskDepth - 1 : item.maskDepth;
@@ -640,6 +648,20 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         ++calls_.copies;
     }
     texts_.endFrame();
+}
+
+bool Painter::draw(const DrawList& list, glm::vec2 worldOffset, const SDL_Rect& area) {
+    if (needsMasks(list)) {
+        draw(list, worldOffset);
+        return false;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, &area);
+    area_ = &area;
+    draw(list, worldOffset);
+    area_ = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return true;
 }
 
 }  // namespace engine::sdl

@@ -40,6 +40,9 @@ public:
     // not the UI (a camera shake). Leaves the window as the render target, ready to be read back
     // or presented.
     void draw(const DrawList& list, glm::vec2 worldOffset = {0.0f, 0.0f});
+    // Repaints only `area` of the window, leaving the rest as it is (for a window that keeps its
+    // picture between presents). False when it painted the whole frame instead (masks need it).
+    bool draw(const DrawList& list, glm::vec2 worldOffset, const SDL_Rect& area);
 
     // What the last draw() handed the renderer: a frame's cost grows with these calls.
     struct Calls {
@@ -118,6 +121,7 @@ private:
     std::vector<SDL_Vertex> split_;   // triangles waiting to be drawn (software renderer)
     std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
     bool software_ = false;
+    const SDL_Rect* area_ = nullptr;  // the part being repainted; null: all
     Run run_;
     Calls calls_;
 };

@@ -36,6 +36,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     const std::string& rendererName() const { return rendererName_; }
     bool vsync() const { return vsync_; }
+    // Whether the window keeps its picture between presents until drawn over, so a frame may
+    // repaint only what changed: the software renderer draws into SDL's own copy of the window.
+    // Others (OpenGL) may hand back any buffer after a present.
+    bool keepsPicture() const { return rendererName_ == "software"; }
     int refreshRate() const;  // of the display the window is on; 60 when unknown
 
     glm::ivec2 pointSize() const;  // window size in the desktop's points (mouse coordinates)

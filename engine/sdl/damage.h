@@ -1,0 +1,48 @@
+#pragma once
+// The parts of the screen a frame changes, found by comparing its draw list with the one painted
+// before: an item that moved, changed, came or went damages where it was and where it is. A window
+// that keeps its picture between presents repaints only those parts.
+//
+//   const auto& areas = damage.compare(list, shake);   // empty: nothing to repaint
+//   for (const SDL_Rect& a : areas) painter.draw(list, shake, &a);
+#include <SDL2/SDL_rect.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace engine::sdl {
+
+class Damage {
+public:
+    // At most this many areas; closer ones are merged into one.
+    static constexpr size_t kMaxAreas = 4;
+
+    // The areas where `list` (its world items moved by worldOffset, its UI not) differs from the
+    // list compared before: none when nothing changed; the whole screen after reset() or when the
+    // screen's size, the background colour or the world's offset changed, or when the damage
+    // covers most of it anyway.
+    const std::vector<SDL_Rect>& compare(const DrawList& list, glm::vec2 worldOffset);
+    // The picture on the screen is gone: the next comparison damages everything.
+    void reset() { valid_ = false; }
+
+private:
+    struct Item {
+        uint64_t print = 0;
+        SDL_Rect bounds{0, 0, 0, 0};
+    };
+    static SDL_Rect boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset);
+    void add(const SDL_Rect& r);
+    void merge();
+
+    std::vector<Item> last_, next_;
+    std::vector<SDL_Rect> areas_;
+    Screen screen_;
+    Color clear_;
+    glm::vec2 offset_{0.0f};
+    bool valid_ = false;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,168 @@
+// Repainting only what a frame changes, on the software renderer in memory: after any change the
+// picture must be the one a full repaint gives, and a small change must repaint a small part.
+#include "engine/sdl/damage.h"
+
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/core/world.h"
+#include "engine/render/render_system.h"
+#include "engine/sdl/painter.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect.h"
+#include "tests/support/temp_folder.h"
+
+using namespace engine;
+
+namespace {
+
+std::string dejaVu() {
+    const char* build = std::getenv("VR_BUILD_DIR");
+    for (std::filesystem::path p : {std::filesystem::path(build ? build : ".") / "assets/fonts/DejaVuSans.ttf",
+                                    std::filesystem::path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")})
+        if (std::filesystem::exists(p)) return p.string();
+    return {};
+}
+
+struct Repaint : ::testing::Test {
+    static constexpr glm::ivec2 kSize{640, 360};
+    test_support::TempFolder folder{"vr-damage"};
+    World w;
+    RenderSystem& rs = RenderSystem::of(w);
+    std::unique_ptr<sdl::OffscreenTarget> partial, full;
+    std::unique_ptr<sdl::Painter> partialPainter, fullPainter;
+    sdl::Damage damage;
+    DrawList list;
+
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+
+    Repaint() {
+        std::ofstream(folder.path() / "disc.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+<circle cx="50" cy="50" r="48" fill="#F0C020" stroke="#202040" stroke-width="4"/></svg>)";
+        rs.sprites().scanFolder(folder.str());
+        rs.fonts().add("DejaVuSans", dejaVu());
+        rs.setScreenSize(kSize.x, kSize.y);
+        Object& c = w.createObject("Main Camera");
+        c.transform().setPosition({0, 0, -10});
+        Camera& cam = c.add<Camera>();
+        cam.setMain(true);
+        cam.setOrthographicSize(1.8f);  // 100 pixels per unit
+        cam.setBackgroundColor({0.2f, 0.3f, 0.5f, 1.0f});
+        std::string error;
+        partial = sdl::OffscreenTarget::create(kSize, error);
+        full = sdl::OffscreenTarget::create(kSize, error);
+        partialPainter = std::make_unique<sdl::Painter>(partial->renderer(), dejaVu());
+        fullPainter = std::make_unique<sdl::Painter>(full->renderer(), dejaVu());
+    }
+    // Paints the frame both ways; the share of the screen repainted.
+    double paint(glm::vec2 shake = {0.0f, 0.0f}) {
+        w.frame(1.0f / 60.0f);
+        buildDrawList(w, list);
+        double repainted = 0.0;
+        for (const SDL_Rect& a : damage.compare(list, shake)) {
+            repainted += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
+            if (!partialPainter->draw(list, shake, a)) break;
+        }
+        fullPainter->draw(list, shake);
+        w.endFrame();
+        return repainted;
+    }
+    // Pixels that differ by more than a rounding step between the two pictures.
+    int differences() const {
+        int n = 0;
+        SDL_Surface* a = partial->surface();
+        SDL_Surface* b = full->surface();
+        for (int y = 0; y < kSize.y; ++y)
+            for (int x = 0; x < kSize.x; ++x) {
+                SDL_Color ca, cb;
+                SDL_GetRGBA(static_cast<const Uint32*>(a->pixels)[y * (a->pitch / 4) + x], a->format, &ca.r, &ca.g,
+                            &ca.b, &ca.a);
+                SDL_GetRGBA(static_cast<const Uint32*>(b->pixels)[y * (b->pitch / 4) + x], b->format, &cb.r, &cb.g,
+                            &cb.b, &cb.a);
+                n += std::abs(ca.r - cb.r) > 2 || std::abs(ca.g - cb.g) > 2 || std::abs(ca.b - cb.b) > 2;
+            }
+        return n;
+    }
+};
+
+TEST_F(Repaint, WhatChangedIsRepaintedAndThePictureIsWhole) {
+    Object& a = w.createObject("a");
+    a.transform().setPosition({-0.8f, 0.2f, 0});
+    auto& aSprite = a.add<SpriteRenderer>();
+    aSprite.setSprite("disc");
+    Object& b = w.createObject("b");
+    b.transform().setPosition({0.9f, -0.3f, 0});
+    b.add<SpriteRenderer>().setSprite("disc");
+    Object& canvas = w.createObject("Canvas");
+    canvas.add<Canvas>().setScaleMode(ScaleMode::ConstantPixelSize);
+    Object& panel = w.createObject("Panel", &canvas);
+    auto& panelRect = panel.add<UIRect>();
+    panelRect.setSize({60, 40});
+    panelRect.setAnchoredPosition({0, 40});
+    auto& panelImage = panel.add<Image>();
+    panelImage.setColor({1, 1, 1, 0.6f});
+    Object& label = w.createObject("Label", &canvas);
+    auto& labelRect = label.add<UIRect>();
+    labelRect.setSize({140, 30});
+    labelRect.setAnchoredPosition({0, -60});
+    auto& text = label.add<Text>();
+    text.setText("12");
+    text.setFontSize(24);
+
+    EXPECT_DOUBLE_EQ(paint(), 1.0);  // nothing on the screen yet
+    EXPECT_EQ(differences(), 0);
+    EXPECT_DOUBLE_EQ(paint(), 0.0);  // nothing changed
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double atMost;  // share of the screen repainted
+    };
+    const Step steps[] = {
+        {"a moved a little",
+         [&] {
+             a.transform().setPosition({-0.77f, 0.21f, 0});
+         },
+         0.07},
+        {"a moved across b",
+         [&] {
+             a.transform().setPosition({0.6f, -0.2f, 0});
+         },
+         0.15},
+        {"a drawn over b", [&] { aSprite.setSortingOrder(2); }, 0.15},
+        {"the panel faded",
+         [&] {
+             panelImage.setColor({1, 0.5f, 0.5f, 0.3f});
+         },
+         0.02},
+        {"another text", [&] { text.setText("13"); }, 0.35},
+        {"b hidden", [&] { b.setActive(false); }, 0.06},
+        {"b back", [&] { b.setActive(true); }, 0.06},
+        {"a new sprite", [&] { w.createObject("c").add<SpriteRenderer>().setSprite("disc"); }, 0.06},
+        {"the world shaken", [] {}, 1.0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        const glm::vec2 shake = std::string(s.name) == "the world shaken" ? glm::vec2(3, -2) : glm::vec2(0);
+        const double repainted = paint(shake);
+        EXPECT_GT(repainted, 0.0);
+        EXPECT_LE(repainted, s.atMost);
+        EXPECT_EQ(differences(), 0);
+    }
+
+    // The picture lost: all of it is painted again.
+    damage.reset();
+    EXPECT_DOUBLE_EQ(paint(), 1.0);
+    EXPECT_EQ(differences(), 0);
+}
+
+}  // namespace
