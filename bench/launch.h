@@ -3,6 +3,7 @@
 // its log as it comes (so it never blocks on a full pipe), its CPU time while it runs, its peak memory
 // once it ends, fresh temporary folders, and medians. Every wait has a deadline: a program that hangs
 // is killed and reported, never waited for.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -298,6 +299,26 @@ inline Env windowEnv(const Renderer& renderer, const std::string& cache) {
     if (renderer.framebufferAcceleration)
         env.emplace_back("SDL_FRAMEBUFFER_ACCELERATION", renderer.framebufferAcceleration);
     return env;
+}
+
+// A benchmark that cannot measure says why and makes the program's exit status 1.
+inline bool& anyFailed() {
+    static bool failed = false;
+    return failed;
+}
+inline void fail(benchmark::State& state, const std::string& why) {
+    anyFailed() = true;
+    state.SkipWithError(why.c_str());
+}
+
+// main() of a window benchmark: without a display it stops at once, with status 1.
+inline int runWindowBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (!haveDisplay()) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return anyFailed() ? 1 : 0;
 }
 
 }  // namespace bench

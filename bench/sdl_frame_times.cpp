@@ -51,10 +51,6 @@ void BM_AutoplayFrames(benchmark::State& state) {
     const bool warm = state.range(1) == 1;
     const bench::Renderer& renderer = bench::kRenderers[r];
     state.SetLabel(std::string(renderer.name) + (warm ? ", warm caches" : ", empty caches"));
-    if (!bench::haveDisplay()) {
-        state.SkipWithError("no display");
-        return;
-    }
     const double seconds = runSeconds();
     auto play = [&](const std::string& cache, const std::string& times) {
         bench::TempDir data;
@@ -72,7 +68,7 @@ void BM_AutoplayFrames(benchmark::State& state) {
         warmCaches[r] = std::make_unique<bench::TempDir>("vr-bench-cache");
         bench::TempDir out;
         if (!play(warmCaches[r]->str(), out / "times.txt")) {
-            state.SkipWithError("the game did not run (is a display there?)");
+            bench::fail(state, "the game did not run (is a display there?)");
             return;
         }
     }
@@ -82,13 +78,13 @@ void BM_AutoplayFrames(benchmark::State& state) {
     const std::string timesFile = out / "times.txt";
     for (auto _ : state) {
         if (!play(cache->str(), timesFile)) {
-            state.SkipWithError("the game did not run (is a display there?)");
+            bench::fail(state, "the game did not run (is a display there?)");
             return;
         }
     }
     const std::vector<bench::FrameTime> frames = bench::readFrameTimes(timesFile);
     if (frames.size() < 2) {
-        state.SkipWithError("no frame times written");
+        bench::fail(state, "no frame times written");
         return;
     }
     std::vector<double> gaps, work;
@@ -110,4 +106,4 @@ BENCHMARK(BM_AutoplayFrames)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runWindowBenchmarks(argc, argv); }

@@ -83,10 +83,6 @@ void BM_IdleCpu(benchmark::State& state) {
     const bench::Renderer& renderer = bench::kRenderers[state.range(0)];
     const int screen = int(state.range(1));
     state.SetLabel(std::string(renderer.name) + ", " + kScreenNames[screen]);
-    if (!bench::haveDisplay()) {
-        state.SkipWithError("no display");
-        return;
-    }
     const double settle = envSeconds("VR_BENCH_SETTLE", 8.0), window = envSeconds("VR_BENCH_SECONDS", 15.0);
     const double limit = settle + window + 1.0;
     bench::TempDir cache("vr-bench-cache"), files;
@@ -98,7 +94,7 @@ void BM_IdleCpu(benchmark::State& state) {
                             bench::windowEnv(renderer, cache.str()));
         if (warmUp.finish(settle + 60.0).status != 0) {
             std::fprintf(stderr, "%s\n", bench::tail(warmUp.output()).c_str());
-            state.SkipWithError("the game did not run (is a display there?)");
+            bench::fail(state, "the game did not run (is a display there?)");
             return;
         }
     }
@@ -124,13 +120,13 @@ void BM_IdleCpu(benchmark::State& state) {
             const double firstAt = child.waitForLine("First frame presented.", 60.0);
             Sample s = measure(child, settle, window, limit);
             if (s.cpuPct < 0) {
-                state.SkipWithError("a program did not run through");
+                bench::fail(state, "a program did not run through");
                 return;
             }
             if (game && (child.output().find("Script line") != std::string::npos ||
                          (screen == 1 && child.output().find("Run paused.") == std::string::npos))) {
                 std::fprintf(stderr, "%s\n", bench::tail(child.output()).c_str());
-                state.SkipWithError("the game did not reach the screen");
+                bench::fail(state, "the game did not reach the screen");
                 return;
             }
             if (game) {
@@ -162,4 +158,4 @@ BENCHMARK(BM_IdleCpu)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runWindowBenchmarks(argc, argv); }

@@ -58,10 +58,6 @@ Launch launch(const std::vector<std::string>& argv, const bench::Env& env) {
 void BM_FirstFrame(benchmark::State& state) {
     const bench::Renderer& renderer = bench::kRenderers[state.range(0)];
     state.SetLabel(renderer.name);
-    if (!bench::haveDisplay()) {
-        state.SkipWithError("no display");
-        return;
-    }
     bench::TempDir warmCache("vr-bench-cache");
     const std::vector<std::string> bare = {bench::bareProgram()};
     auto game = [](const std::string& data) {
@@ -71,7 +67,7 @@ void BM_FirstFrame(benchmark::State& state) {
         bench::TempDir data;
         if (launch(game(data.str()), bench::windowEnv(renderer, warmCache.str())).seconds < 0 ||
             launch(bare, bench::windowEnv(renderer, warmCache.str())).seconds < 0) {
-            state.SkipWithError("a program did not present a frame (is a display there?)");
+            bench::fail(state, "a program did not present a frame (is a display there?)");
             return;
         }
     }
@@ -87,7 +83,7 @@ void BM_FirstFrame(benchmark::State& state) {
             const Launch l = launch(isGame ? game(data.str()) : bare,
                                     bench::windowEnv(renderer, first ? emptyCache.str() : warmCache.str()));
             if (l.seconds < 0) {
-                state.SkipWithError("a program did not present a frame");
+                bench::fail(state, "a program did not present a frame");
                 return;
             }
             ms[kind].push_back(l.seconds * 1000.0);
@@ -121,13 +117,9 @@ BENCHMARK(BM_FirstFrame)
 void BM_DemoFrame(benchmark::State& state) {
     engine::Log::setSink(engine::Log::Sink::None);
     std::string error;
-    if (!bench::haveDisplay()) {
-        state.SkipWithError("no display");
-        return;
-    }
     auto desktop = engine::sdl::Desktop::open({"Vantor Run bench", {1920, 1080}, false}, error);
     if (!desktop) {
-        state.SkipWithError(error.c_str());
+        bench::fail(state, error);
         return;
     }
     const std::string assets = (buildDir() / "assets").string();
@@ -173,4 +165,4 @@ BENCHMARK(BM_DemoFrame)->ArgName("mask")->Arg(1)->Arg(0)->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runWindowBenchmarks(argc, argv); }
