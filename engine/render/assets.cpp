@@ -61,6 +61,14 @@ void SpriteLibrary::clear() {
     reported_.clear();
 }
 
+std::vector<const SpriteInfo*> SpriteLibrary::all() const {
+    std::vector<const SpriteInfo*> out;
+    out.reserve(sprites_.size());
+    for (const auto& [name, info] : sprites_) out.push_back(&info);
+    std::sort(out.begin(), out.end(), [](const SpriteInfo* a, const SpriteInfo* b) { return a->name < b->name; });
+    return out;
+}
+
 namespace {
 
 // Reads a number at the start of an attribute value ("120", "120.5px"); false when there is none.

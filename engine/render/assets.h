@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +48,14 @@ public:
     size_t size() const { return sprites_.size(); }
     bool empty() const { return sprites_.empty(); }
     void clear();
+    // Every sprite, by name.
+    std::vector<const SpriteInfo*> all() const;
+
+    // Asks the back end to make every sprite's picture ahead of the scenes that draw them, at
+    // `scale` screen pixels per sprite pixel (a preloader does, while the screen waits). The back
+    // end takes the request once (0: none waits).
+    void requestWarmUp(float scale) { warmUpScale_ = scale; }
+    float takeWarmUpRequest() { return std::exchange(warmUpScale_, 0.0f); }
 
 private:
     struct Hash {
@@ -53,6 +63,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, SpriteInfo, Hash, std::equal_to<>> sprites_;
+    float warmUpScale_ = 0.0f;
     std::unordered_map<std::string, SpriteInfo, Hash, std::equal_to<>> stand_ins_;  // while empty
     std::set<std::string, std::less<>> reported_;
 };

@@ -3,9 +3,11 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -15,6 +17,11 @@
 #include "engine/sdl/screenshot.h"
 
 namespace engine::sdl {
+namespace {
+// The time a frame spends on sprite pictures before it is drawn: uploading finished ones (at least
+// one), and in a browser first making them.
+constexpr double kPictureSeconds = 0.004;
+}  // namespace
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
 
@@ -59,7 +66,13 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     if (!d->window_) return nullptr;
     if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
-    d->painter_->textures().setCacheFolder(spriteCacheFolder(program.name));
+    // Pictures are made on worker threads (in a browser, on the frame thread between frames).
+#ifdef __EMSCRIPTEN__
+    d->painter_->textures().startWorkers(0);
+#else
+    d->painter_->textures().startWorkers(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1);
+#endif
+    d->painter_->textures().removeOldCache(spriteCacheFolder(program.name));
     Log::info("Window open with the " + d->window_->rendererName() + " renderer" +
               (d->window_->vsync() ? ", vsync on." : ", vsync off."));
     return d;
@@ -113,14 +126,24 @@ void Desktop::begin(FrameDriver& driver) {
     world_ = &world;
     FrameHooks& frame = driver.hooks();
     frame.fingerprint = [this](World& w) {
+        // Sprite pictures first: a picture that became ready is a change to show.
+        TextureCache& textures = painter_->textures();
+        SpriteLibrary& sprites = RenderSystem::of(w).sprites();
+        if (const float scale = sprites.takeWarmUpRequest(); scale > 0.0f) textures.warmUp(sprites, scale);
+        textures.pump(kPictureSeconds);
         buildDrawList(w, list_);
         shakeOffset_ = shake_.offset(now());
         uint64_t offset;
         static_assert(sizeof offset == sizeof shakeOffset_);
         std::memcpy(&offset, &shakeOffset_, sizeof offset);
-        return fingerprint(list_) ^ offset;
+        return fingerprint(list_) ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
     };
-    frame.draw = [this](World&) {
+    frame.draw = [this, pictures = uint64_t(0)](World&) mutable {
+        // A sprite's picture changed (made, or a bigger one in its place): all is drawn again.
+        if (const uint64_t c = painter_->textures().changes(); c != pictures) {
+            pictures = c;
+            damage_.reset();
+        }
         if (!window_->keepsPicture()) {
             painter_->draw(list_, shakeOffset_);
             return;
@@ -128,10 +151,16 @@ void Desktop::begin(FrameDriver& driver) {
         for (const SDL_Rect& area : damage_.compare(list_, shakeOffset_))
             if (!painter_->draw(list_, shakeOffset_, area)) break;  // it painted everything
     };
-    frame.capture = [this](World&, const std::string& file) { return savePng(window_->renderer(), file); };
+    frame.capture = [this](World&, const std::string& file) {
+        // The whole picture: drawn again when bigger pictures were still being made.
+        if (painter_->textures().finishAll()) {
+            painter_->draw(list_, shakeOffset_);
+            damage_.reset();
+        }
+        return savePng(window_->renderer(), file);
+    };
     frame.present = [this] {
         SDL_RenderPresent(window_->renderer());
-        painter_->textures().flushCache();  // one picture a frame, after it is shown
         if (!firstPresent_) return;
         firstPresent_ = false;
         Log::info("First frame presented.");
@@ -145,7 +174,6 @@ void Desktop::begin(FrameDriver& driver) {
         } else if (device_) {
             Log::info(std::string("No game controllers: ") + SDL_GetError());
         }
-        painter_->textures().pruneCache(128u << 20, 64u << 20);
     };
     LoopHooks hooks;
     hooks.redraw = [this](World& w) {

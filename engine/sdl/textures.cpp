@@ -4,14 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <vector>
 
-#include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "engine/sdl/memory_stream.h"
+#include "engine/sdl/raster_worker.h"
 
 namespace engine::sdl {
 namespace {
@@ -21,113 +17,40 @@ bool endsWith(const std::string& s, const char* suffix) {
     return std::equal(s.end() - long(n), s.end(), suffix, [](char a, char b) { return std::tolower(a) == b; });
 }
 
-struct Coverage {
-    bool blank = true;   // no pixel shows
-    bool opaque = true;  // every pixel covers fully
-};
-
-Coverage coverageOf(SDL_Surface* s) {
-    if (!s->format->Amask) return {false, true};
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    Coverage c;
-    const Uint32 mask = s->format->Amask;
-    const int bpp = std::min<int>(4, s->format->BytesPerPixel);
-    for (int y = 0; y < s->h && (c.blank || c.opaque); ++y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-            Uint32 px = 0;
-            std::memcpy(&px, row + x * s->format->BytesPerPixel, bpp);
-            const Uint32 a = px & mask;
-            if (a) c.blank = false;
-            if (a != mask) c.opaque = false;
-            if (!c.blank && !c.opaque) break;
-        }
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return c;
-}
-
-bool isBlank(SDL_Surface* s) { return coverageOf(s).blank; }
-
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
+// "0123456789abcdef.bmp": the name the old picture cache gave its files.
+bool oldCacheName(const std::string& name) {
+    if (name.size() != 20 || !endsWith(name, ".bmp")) return false;
+    return std::all_of(name.begin(), name.begin() + 16,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
 
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), worker_(std::make_unique<RasterWorker>(0)) {}
+
 TextureCache::~TextureCache() {
+    worker_.reset();  // stops the threads first: none is left working for a cache that is gone
     clear();
-    for (Pending& p : toCache_) SDL_FreeSurface(p.surface);
-}
-
-std::string TextureCache::cacheFile(const std::string& svg, int w, int h) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto size = fs::file_size(svg, ec);
-    if (ec) return {};
-    const auto time = fs::last_write_time(svg, ec);
-    if (ec) return {};
-    const std::string key = svg + "|" + std::to_string(size) + "|" + std::to_string(time.time_since_epoch().count()) +
-                            "|" + std::to_string(w) + "x" + std::to_string(h);
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.bmp", static_cast<unsigned long long>(fnv1a(key)));
-    return (fs::path(cacheFolder_) / name).string();
-}
-
-bool TextureCache::flushCache() {
-    if (toCache_.empty()) return false;
-    Pending p = toCache_.front();
-    toCache_.pop_front();
-    if (!cacheFailed_) {
-        // Encoded in memory and written whole or not at all (a link at the name replaced, not
-        // followed): a reader never sees half a picture. Not synced: a picture lost to a power cut
-        // is drawn again, and a sync per picture would stall the first start.
-        std::string bmp;
-        SDL_RWops* rw = openStringWriter(bmp);
-        std::string reason;
-        if (!rw || SDL_SaveBMP_RW(p.surface, rw, 1) != 0) {
-            reason = SDL_GetError();
-        } else {
-            WriteOptions options;
-            options.createFolders = true;  // the cache's own folder
-            options.sync = false;
-            reason = replaceFileDurably(p.file, bmp, options).reason();
-        }
-        if (!reason.empty()) {
-            cacheFailed_ = true;
-            Log::info("Sprite pictures are not kept between runs: cannot write to " + cacheFolder_ + " (" + reason +
-                      ").");
-        }
-    }
-    SDL_FreeSurface(p.surface);
-    return true;
-}
-
-void TextureCache::pruneCache(uintmax_t maxBytes, uintmax_t keepBytes) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    uintmax_t total = 0;
-    for (const auto& e : fs::directory_iterator(cacheFolder_, ec)) {
-        if (!e.is_regular_file(ec) || e.path().extension() != ".bmp") continue;
-        total += e.file_size(ec);
-        files.emplace_back(e.last_write_time(ec), e.path());
-    }
-    if (total <= maxBytes) return;
-    std::sort(files.begin(), files.end());
-    for (const auto& [t, f] : files) {
-        if (total <= keepBytes) break;
-        const uintmax_t n = fs::file_size(f, ec);
-        if (fs::remove(f, ec)) total -= n;
-    }
 }
 
 void TextureCache::clear() {
     for (auto& [name, e] : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+        if (e.page < 0 && e.drawn.texture) SDL_DestroyTexture(e.drawn.texture);
+    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
+    for (Upload& u : uploads_) SDL_DestroyTexture(u.texture);
+    uploads_.clear();
     entries_.clear();
+    pages_.clear();
+    jobs_.clear();  // pictures still being made are dropped when they come
+}
+
+void TextureCache::startWorkers(int threads) {
+    // SDL_image starts its PNG reader on first use, which is not safe on several threads at once.
+    IMG_Init(IMG_INIT_PNG);
+    worker_ = std::make_unique<RasterWorker>(std::max(0, threads));
+    jobs_.clear();
+    for (auto& [name, e] : entries_) e.job = 0;
+    async_ = true;
 }
 
 float TextureCache::rasterScale(float scale, glm::vec2 pixelSize) {
@@ -150,99 +73,230 @@ glm::ivec2 TextureCache::rasterSize(glm::vec2 pixelSize, float scale) {
     return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
 }
 
-SDL_Texture* TextureCache::load(const SpriteInfo& sprite, float scale, bool& opaque, std::string& error) {
-    if (sprite.path.empty()) {
-        error = "it has no file";
-        return nullptr;
-    }
-    SDL_Surface* surface = nullptr;
+void TextureCache::request(Entry& e, const SpriteInfo& sprite, float scale) {
+    RasterJob job;
+    job.path = sprite.path;
     if (endsWith(sprite.path, ".svg")) {
-        SDL_RWops* rw = SDL_RWFromFile(sprite.path.c_str(), "rb");
-        if (!rw) {
-            error = SDL_GetError();
-            return nullptr;
-        }
-        const glm::ivec2 size = rasterSize(sprite.pixelSize, scale);
-        const int w = size.x, h = size.y;
-        if (std::max(sprite.pixelSize.x, sprite.pixelSize.y) > float(kMaxRasterSide))
+        job.size = rasterSize(sprite.pixelSize, scale);
+        if (std::max(sprite.pixelSize.x, sprite.pixelSize.y) > float(kMaxRasterSide) && e.scale == 0.0f)
             Log::info("The sprite " + sprite.name + " says it is " + std::to_string(int(sprite.pixelSize.x)) + "x" +
-                      std::to_string(int(sprite.pixelSize.y)) + " pixels; drawn from a " + std::to_string(w) + "x" +
-                      std::to_string(h) + " picture.");
-        const std::string cached = cacheFolder_.empty() ? std::string() : cacheFile(sprite.path, w, h);
-        if (!cached.empty()) {
-            // Our own files only: a link or anything bigger than the picture can be is passed over.
-            ReadOptions noLinks;
-            noLinks.followLinks = false;
-            const FileReadResult file = readRegularFile(cached, size_t(w) * size_t(h) * 4 + 4096, noLinks);
-            SDL_Surface* c =
-                file ? SDL_LoadBMP_RW(SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size())), 1) : nullptr;
-            if (c) {
-                if (c->w == w && c->h == h && c->format->Amask) {
-                    surface = c;
-                } else {
-                    SDL_FreeSurface(c);
-                }
-            }
-        }
-        if (!surface) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            if (surface && !cached.empty() && !isBlank(surface)) {
-                surface->refcount++;  // kept until written
-                toCache_.push_back({cached, surface});
-            }
-        }
-        SDL_RWclose(rw);
+                      std::to_string(int(sprite.pixelSize.y)) + " pixels; drawn from a " + std::to_string(job.size.x) +
+                      "x" + std::to_string(job.size.y) + " picture.");
     } else {
-        surface = IMG_Load(sprite.path.c_str());
+        job.size = glm::ivec2(sprite.pixelSize);  // only to choose where it goes
     }
-    if (!surface) {
-        error = IMG_GetError();
-        return nullptr;
+    job.pad = std::max(job.size.x, job.size.y) <= kAtlasMaxSide ? kAtlasPad : 0;
+    if (e.job) jobs_.erase(e.job);  // a smaller picture on its way is dropped when it comes
+    e.job = worker_->submit(job);
+    e.jobScale = scale;
+    e.jobPad = job.pad;
+    jobs_[e.job] = {sprite.name, sprite.path};
+}
+
+void TextureCache::release(Entry& e) {
+    if (!e.drawn.texture) return;
+    if (e.page < 0) {
+        SDL_DestroyTexture(e.drawn.texture);
+    } else {
+        pages_[size_t(e.page)].packer.release(e.slot);
     }
-    // SDL_image reads a broken SVG that still has a size as an empty picture: nothing to draw is
-    // as good as broken.
-    const Coverage coverage = coverageOf(surface);
-    if (coverage.blank) {
-        SDL_FreeSurface(surface);
-        error = "the picture is empty (a broken file?)";
-        return nullptr;
+    e.drawn = {};
+    e.page = -1;
+}
+
+bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad) {
+    if (pad > 0) {
+        for (size_t i = 0; i <= pages_.size(); ++i) {
+            if (i == pages_.size()) {
+                SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                   kAtlasSide, kAtlasSide);
+                if (!t) break;  // a texture of its own, then
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                pages_.push_back({t, AtlasPacker(kAtlasSide)});
+            }
+            Page& p = pages_[i];
+            const auto slot = p.packer.allocate(picture->w, picture->h);
+            if (!slot) continue;
+            const SDL_Rect r{slot->x, slot->y, slot->w, slot->h};
+            if (SDL_UpdateTexture(p.texture, &r, picture->pixels, picture->pitch) != 0) {
+                p.packer.release(*slot);
+                break;
+            }
+            release(e);
+            const float side = float(kAtlasSide);
+            e.page = int(i);
+            e.slot = *slot;
+            e.drawn.texture = p.texture;
+            e.drawn.uv = {float(slot->x + pad) / side, float(slot->y + pad) / side, float(slot->w - 2 * pad) / side,
+                          float(slot->h - 2 * pad) / side};
+            return true;
+        }
     }
-    opaque = coverage.opaque;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    if (!t) {
-        error = SDL_GetError();
-        return nullptr;
+    SDL_Texture* t = nullptr;
+    if (pad > 0) {
+        // Without its padding.
+        SDL_Rect inner{pad, pad, picture->w - 2 * pad, picture->h - 2 * pad};
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, inner.w, inner.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+            SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(picture, &inner, s, nullptr);
+            t = SDL_CreateTextureFromSurface(renderer_, s);
+            SDL_FreeSurface(s);
+        }
+    } else {
+        t = SDL_CreateTextureFromSurface(renderer_, picture);
     }
+    if (!t) return false;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+    release(e);
+    e.drawn.texture = t;
+    e.drawn.uv = {0.0f, 0.0f, 1.0f, 1.0f};
+    return true;
+}
+
+void TextureCache::install(RasterResult r, bool now) {
+    const auto job = jobs_.find(r.id);
+    if (job == jobs_.end()) return;  // outdated, or the cache was cleared
+    const Job j = std::move(job->second);
+    jobs_.erase(job);
+    const std::string& name = j.sprite;
+    Entry& e = entries_[name];
+    if (e.job != r.id) return;
+    std::string error = r.error;
+    if (r.surface && !now && e.jobPad == 0) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.surface->w,
+                                           r.surface->h);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            uploads_.push_back({name, r.id, std::move(r.surface), t, r.opaque});
+            return;  // the job stays the entry's until the upload is done
+        }
+    }
+    e.job = 0;
+    if (r.surface && place(e, r.surface.get(), e.jobPad)) {
+        e.drawn.opaque = r.opaque;
+        e.scale = e.jobScale;
+        ++changes_;
+        return;
+    }
+    if (error.empty()) error = SDL_GetError();
+    if (e.drawn.texture) {
+        e.scale = e.jobScale;  // keeps the smaller one, and asks no more for this size
+        return;
+    }
+    e.failed = true;
+    Log::error("Cannot load the sprite " + name + " from " + j.path + ": " + error);
+}
+
+void TextureCache::upload(Upload& u, Uint64 until) {
+    SDL_Surface* p = u.picture.get();
+    while (u.row < p->h) {
+        const int rows = std::min(p->h - u.row, std::max(1, (256 << 10) / p->pitch));  // 256 KiB a strip
+        const SDL_Rect strip{0, u.row, p->w, rows};
+        SDL_UpdateTexture(u.texture, &strip, static_cast<const Uint8*>(p->pixels) + u.row * p->pitch, p->pitch);
+        u.row += rows;
+        if (until && SDL_GetPerformanceCounter() >= until) break;
+    }
+    if (u.row < p->h) return;
+    Entry& e = entries_[u.sprite];
+    if (e.job != u.job) {
+        SDL_DestroyTexture(u.texture);  // outdated
+    } else {
+        release(e);
+        e.job = 0;
+        e.drawn = {u.texture, {0.0f, 0.0f, 1.0f, 1.0f}, u.opaque};
+        e.scale = e.jobScale;
+        ++changes_;
+    }
+    u.texture = nullptr;
+}
+
+void TextureCache::finishUpload(const std::string& sprite) {
+    for (Upload& u : uploads_)
+        if (u.sprite == sprite) upload(u, 0);
+    std::erase_if(uploads_, [](const Upload& u) { return !u.texture; });
 }
 
 SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
     Entry& e = entries_[sprite.name];
     if (e.failed) return {};
-    const SpriteTexture current{e.texture, {0.0f, 0.0f, 1.0f, 1.0f}, e.opaque};
     const bool svg = endsWith(sprite.path, ".svg");
     // Raster again only when drawn clearly bigger than the texture; smaller draws use it as it is.
-    if (e.texture && (!svg || scale <= e.scale * 1.25f)) return current;
+    if (e.drawn.texture && (!svg || scale <= e.scale * 1.25f)) return e.drawn;
     const float target = svg ? rasterScale(scale, sprite.pixelSize) : 1.0f;
-    if (e.texture && target <= e.scale) return current;
-    std::string error;
-    bool opaque = false;
-    SDL_Texture* t = load(sprite, target, opaque, error);
-    if (!t) {
-        if (e.texture) return current;  // keep the smaller one
+    if (e.drawn.texture && target <= e.scale) return e.drawn;
+    if (sprite.path.empty()) {
         e.failed = true;
-        Log::error("Cannot load the sprite " + sprite.name + (sprite.path.empty() ? "" : " from " + sprite.path) +
-                   ": " + error);
+        Log::error("Cannot load the sprite " + sprite.name + ": it has no file");
         return {};
     }
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    e.texture = t;
-    e.scale = target;
-    e.opaque = opaque;
-    return {t, {0.0f, 0.0f, 1.0f, 1.0f}, opaque};
+    if (!e.job || e.jobScale < target) request(e, sprite, target);
+    if (async_ && e.drawn.texture) return e.drawn;  // until the bigger one is ready
+    const uint64_t job = e.job;
+    if (jobs_.count(job)) {
+        install(worker_->wait(job), true);
+    } else {
+        finishUpload(sprite.name);
+    }
+    return e.drawn;
+}
+
+void TextureCache::warmUp(const SpriteLibrary& library, float scale) {
+    if (!async_) return;
+    for (const SpriteInfo* s : library.all()) {
+        Entry& e = entries_[s->name];
+        if (e.failed || e.drawn.texture || e.job || s->path.empty()) continue;
+        request(e, *s, endsWith(s->path, ".svg") ? rasterScale(scale, s->pixelSize) : 1.0f);
+    }
+}
+
+void TextureCache::pump(double seconds) {
+    if (!async_) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 until = start + Uint64(seconds * double(SDL_GetPerformanceFrequency()));
+    if (worker_->threads() == 0) worker_->work(seconds * 0.5);
+    // A strip at least, so a big picture always gets on.
+    for (bool first = true; !uploads_.empty() && (first || SDL_GetPerformanceCounter() < until); first = false) {
+        upload(uploads_.front(), until);
+        if (!uploads_.front().texture) uploads_.erase(uploads_.begin());
+    }
+    RasterResult r;
+    // Small pictures whole, at least one a call; big ones start their upload.
+    for (bool first = true; (first || SDL_GetPerformanceCounter() < until) && worker_->take(r); first = false) {
+        install(std::move(r), false);
+        r = {};
+    }
+}
+
+bool TextureCache::finishAll() {
+    if (jobs_.empty() && uploads_.empty()) return false;
+    std::vector<uint64_t> ids;
+    for (const auto& [id, job] : jobs_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (uint64_t id : ids) install(worker_->wait(id), true);
+    for (Upload& u : uploads_) upload(u, 0);
+    uploads_.clear();
+    // Outdated pictures that finished meanwhile.
+    RasterResult r;
+    while (worker_->take(r)) r = {};
+    return true;
+}
+
+void TextureCache::removeOldCache(const std::string& folder) {
+    if (folder.empty()) return;
+    worker_->post([folder] {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!fs::is_directory(fs::symlink_status(folder, ec))) return;  // never through a link
+        std::vector<fs::path> old;
+        for (const auto& f : fs::directory_iterator(folder, ec))
+            if (oldCacheName(f.path().filename().string())) old.push_back(f.path());
+        for (const fs::path& f : old) fs::remove(f, ec);  // a link is removed, not what it points at
+        fs::remove(folder, ec);                           // only when that emptied it
+    });
 }
 
 }  // namespace engine::sdl

@@ -4,18 +4,30 @@
 // A missing or broken file writes one error line and gets no texture: the painter then draws a
 // plain placeholder.
 //
-// Rasterising a big SVG takes tens of milliseconds, so the window build keeps the pictures in a
-// cache folder between runs (one BMP per file, size and date of the SVG, and raster size). Pictures
-// are written later, one per flushCache() call, so drawing a frame never waits for the disk; a
-// cache file that does not read back as expected is ignored and written again.
+// Rasterising a big SVG takes tens of milliseconds, so a window makes its pictures on worker
+// threads (startWorkers) and the frame thread only uploads finished ones, a bounded amount a frame
+// (pump). A sprite drawn bigger keeps drawing from its current texture until the bigger one is
+// ready; a sprite with nothing to draw yet is waited for (done on the frame thread if no worker
+// has started it), so a scene's first frame shows its whole picture rather than parts popping in
+// later. warmUp starts every sprite of a library ahead of its scenes (the preloader does it), so
+// that wait is rare. Without workers (headless pictures, tests) every picture is made on the frame
+// that asks for it.
+//
+// Pictures up to kAtlasMaxSide a side share atlas pages (kAtlasSide square), each with its edge
+// pixels repeated kAtlasPad pixels around it so linear filtering never takes in a neighbour;
+// larger pictures get a texture of their own. No sprite draws outside its 0..1 texture square
+// (nothing repeats), so every sprite may go on a page.
 #include <SDL2/SDL.h>
 
-#include <deque>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/assets.h"
+#include "engine/sdl/atlas.h"
+#include "engine/sdl/raster_worker.h"
 
 namespace engine::sdl {
 
@@ -32,7 +44,7 @@ struct SpriteTexture {
 
 class TextureCache {
 public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -43,40 +55,81 @@ public:
     size_t loadedCount() const { return entries_.size(); }
     void clear();
 
+    // Makes pictures on `threads` worker threads from now on; with 0 (no threads: a browser) on
+    // the frame thread within pump's time.
+    void startWorkers(int threads);
+    // Starts every sprite of the library not made yet, at `scale` (with workers only).
+    void warmUp(const SpriteLibrary& library, float scale);
+    // Uploads finished pictures for about `seconds` (a picture of its own texture in strips over
+    // several calls, small ones whole); with workers but no threads it first makes pictures for
+    // half that time.
+    void pump(double seconds);
+    // Waits for every picture being made and uploads them all; true when there was any (a frame
+    // drawn before it may lack the bigger pictures: draw it again before a screenshot).
+    bool finishAll();
+    // Counts the textures sprites draw from changing (a picture made, a bigger one in its place).
+    uint64_t changes() const { return changes_; }
+    // Pictures asked for and not uploaded yet.
+    size_t making() const { return jobs_.size() + uploads_.size(); }
+    // Removes the picture files an older version of the game kept in `folder`, and the folder once
+    // it is empty; quietly, on a worker thread when there are any.
+    void removeOldCache(const std::string& folder);
+
     // The largest side of any picture made from an SVG, whatever size the file declares.
     static constexpr int kMaxRasterSide = 4096;
+    static constexpr int kAtlasSide = 2048;
+    static constexpr int kAtlasMaxSide = 512;
+    static constexpr int kAtlasPad = 2;
     // The raster scale a drawn scale asks for: quarter steps, at most 4 and kMaxRasterSide pixels a side.
     static float rasterScale(float scale, glm::vec2 pixelSize);
     // The picture's size in pixels at that scale, capped at kMaxRasterSide a side.
     static glm::ivec2 rasterSize(glm::vec2 pixelSize, float scale);
 
-    // Empty (the default): no cache. The folder is made when the first picture is written.
-    void setCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
-    // Writes one rasterised picture that waits for the cache; false when none waits.
-    bool flushCache();
-    size_t waitingForCache() const { return toCache_.size(); }
-    // Shrinks the cache folder to `keepBytes`, oldest pictures first, when it holds over `maxBytes`.
-    void pruneCache(uintmax_t maxBytes, uintmax_t keepBytes) const;
-
 private:
     struct Entry {
-        SDL_Texture* texture = nullptr;
+        SpriteTexture drawn;
+        int page = -1;  // atlas page of `slot`; -1: drawn.texture is its own
+        AtlasRect slot;
         float scale = 0.0f;
-        bool opaque = false;
         bool failed = false;
+        uint64_t job = 0;  // the picture being made, 0 for none
+        float jobScale = 0.0f;
+        int jobPad = 0;
     };
-    struct Pending {
-        std::string file;
-        SDL_Surface* surface;
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        AtlasPacker packer{kAtlasSide};
     };
-    SDL_Texture* load(const SpriteInfo& sprite, float scale, bool& opaque, std::string& error);
-    std::string cacheFile(const std::string& svg, int w, int h) const;
+    // A big picture on its way into its own texture, a strip of rows at a time.
+    struct Upload {
+        std::string sprite;
+        uint64_t job;
+        SurfacePtr picture;
+        SDL_Texture* texture;
+        bool opaque;
+        int row = 0;
+    };
+    void request(Entry& e, const SpriteInfo& sprite, float scale);
+    // Puts a finished picture in place of its sprite's texture (dropped when outdated); `now`:
+    // whole at once, else a big one through uploads_.
+    void install(RasterResult r, bool now);
+    // Uploads rows of the first big picture until `until` (performance counter) or, with 0, all.
+    void upload(Upload& u, Uint64 until);
+    void finishUpload(const std::string& sprite);
+    bool place(Entry& e, SDL_Surface* picture, int pad);
+    void release(Entry& e);
 
     SDL_Renderer* renderer_;
+    std::unique_ptr<RasterWorker> worker_;
+    bool async_ = false;
     std::unordered_map<std::string, Entry> entries_;
-    std::string cacheFolder_;
-    std::deque<Pending> toCache_;
-    bool cacheFailed_ = false;
+    struct Job {
+        std::string sprite, path;
+    };
+    std::unordered_map<uint64_t, Job> jobs_;  // the pictures being made
+    std::vector<Page> pages_;
+    std::vector<Upload> uploads_;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/render/render_system.h"
 
 namespace {
 constexpr int kHomeScene = 1;
@@ -17,6 +18,11 @@ void Proloder::start() {
     else
         engine::Log::error("The preloader found no fade group in the scene; it loads the home screen without a fade.");
     loadTime = std::max(static_cast<float>(time().time), minimumLoadTime);
+    // Every sprite the game draws is made while this screen shows, at the size the screen's
+    // canvas draws its art.
+    engine::RenderSystem& render = engine::RenderSystem::of(world());
+    const engine::Canvas* canvas = world().findFirst<engine::Canvas>();
+    render.sprites().requestWarmUp(canvas ? canvas->scaleFactor(render.screen()) : 1.0f);
 }
 
 void Proloder::update() {

@@ -1,6 +1,7 @@
 #pragma once
 // The preloader: drives a fade group on the application's clock (clear during the first second,
-// held, dark again after minimumLoadTime) and then loads the home screen.
+// held, dark again after minimumLoadTime) and then loads the home screen. Meanwhile the back end
+// makes the pictures of every sprite, so the screens after it find them ready.
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 #include "engine/ui/canvas.h"

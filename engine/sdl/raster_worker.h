@@ -1,0 +1,93 @@
+#pragma once
+// Makes sprite pictures (SVG rasterised at a size, or a PNG read) away from the frame thread.
+//
+// Jobs are taken by worker threads in the order they were given; finished pictures wait until
+// the frame thread takes them (take) and uploads them. A picture needed at once (nothing older to
+// draw) is waited for: a job no thread has started yet is done on the waiting thread itself. With
+// no threads (a browser build, or a test that wants every picture on the frame it is asked for)
+// the jobs wait until work() or wait() does them.
+//
+// Pictures come out as ARGB8888 surfaces, with the edge pixels repeated `pad` pixels outwards
+// when asked (a picture packed among others then filters at its edges as if it were alone).
+// Stopping (the destructor) drops the jobs not started and waits for the ones running.
+#include <SDL2/SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine::sdl {
+
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+struct RasterJob {
+    std::string path;
+    glm::ivec2 size{0};  // SVG: the picture's size; ignored for other files
+    int pad = 0;         // edge pixels repeated around the picture
+};
+
+struct RasterResult {
+    uint64_t id = 0;
+    SurfacePtr surface;  // null when the picture could not be made (see error)
+    bool opaque = false;
+    std::string error;
+};
+
+class RasterWorker {
+public:
+    explicit RasterWorker(int threads);
+    ~RasterWorker();
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+
+    // The job's id (never 0).
+    uint64_t submit(RasterJob job);
+    // Runs `chore` on a worker thread (with no threads: at the next work()).
+    void post(std::function<void()> chore);
+    // A finished job, if any (frame thread).
+    bool take(RasterResult& out);
+    // That job's picture, made here if no thread has started it. The job must be unfinished or
+    // finished and not taken yet; otherwise the result is empty with an error.
+    RasterResult wait(uint64_t id);
+    // Does queued jobs on this thread until `seconds` have passed (at least one job when any
+    // waits); for builds without threads. False when nothing waits any more.
+    bool work(double seconds);
+    // Jobs given and not taken yet.
+    size_t unfinished() const;
+    int threads() const { return int(threads_.size()); }
+
+    // The picture of one job, on the calling thread.
+    static RasterResult make(const RasterJob& job);
+
+private:
+    struct Queued {
+        uint64_t id;
+        RasterJob job;
+        std::function<void()> chore;
+    };
+    void loop();
+    void finish(RasterResult r);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;      // workers: a job or stop
+    std::condition_variable finished_;  // waiters: a job finished
+    std::deque<Queued> queue_;
+    std::vector<RasterResult> done_;
+    std::vector<uint64_t> running_;
+    uint64_t next_ = 1;
+    size_t unfinished_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,269 @@
+// Sprite pictures made away from the frame thread: the atlas places, the worker's jobs (done,
+// waited for, dropped at shutdown), a bigger picture replacing the drawn one only once it is
+// made, atlas padding against bleeding, and the old picture cache removed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/sdl/atlas.h"
+#include "engine/sdl/raster_worker.h"
+#include "engine/sdl/screenshot.h"
+#include "engine/sdl/textures.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+using namespace engine::sdl;
+
+namespace {
+
+bool overlap(const AtlasRect& a, const AtlasRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(AtlasPacker, PlacesDoNotOverlapAndFreedPlacesAreTakenAgain) {
+    AtlasPacker page(256);
+    std::vector<AtlasRect> placed;
+    // Mixed sizes until the page is full.
+    const glm::ivec2 sizes[] = {{100, 60}, {50, 60}, {30, 20}, {120, 100}, {64, 64}, {200, 30}, {16, 16}};
+    for (int round = 0; round < 20; ++round) {
+        const glm::ivec2 s = sizes[size_t(round) % std::size(sizes)];
+        if (auto r = page.allocate(s.x, s.y)) {
+            EXPECT_EQ(r->w, s.x);
+            EXPECT_EQ(r->h, s.y);
+            EXPECT_GE(r->x, 0);
+            EXPECT_GE(r->y, 0);
+            EXPECT_LE(r->x + r->w, 256);
+            EXPECT_LE(r->y + r->h, 256);
+            for (const AtlasRect& other : placed) EXPECT_FALSE(overlap(*r, other)) << round;
+            placed.push_back(*r);
+        }
+    }
+    ASSERT_GE(placed.size(), 8u);
+    EXPECT_FALSE(page.allocate(257, 10));
+    EXPECT_FALSE(page.allocate(0, 10));
+    // A freed place fits a picture of its size again, where nothing else had room.
+    const AtlasRect big = placed[3];  // 120 x 100
+    while (page.allocate(120, 100)) {}
+    page.release(big);
+    const auto again = page.allocate(120, 100);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->x, big.x);
+    EXPECT_EQ(again->y, big.y);
+    // Everything given back: the page is empty and takes a picture of its full size.
+    AtlasPacker small(64);
+    const auto a = small.allocate(64, 20), b = small.allocate(64, 20);
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(small.allocate(64, 40));
+    small.release(*b);
+    small.release(*a);
+    EXPECT_TRUE(small.empty());
+    EXPECT_TRUE(small.allocate(64, 64));
+}
+
+struct Files {
+    test_support::TempFolder folder{"vr-textures"};
+    fs::path svg(const std::string& name, const std::string& body, int w = 40, int h = 20) {
+        const fs::path p = folder.path() / (name + ".svg");
+        std::ofstream(p) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+                         << "\" viewBox=\"0 0 " << w << " " << h << "\">" << body << "</svg>";
+        return p;
+    }
+};
+
+TEST(RasterWorker, PicturesAreTakenOrWaitedForAndShutdownDropsTheRest) {
+    Files files;
+    const std::string red = files.svg("red", R"(<rect width="40" height="20" fill="#FF0000"/>)").string();
+    {
+        RasterWorker worker(2);
+        const uint64_t a = worker.submit({red, {40, 20}, 0});
+        const uint64_t b = worker.submit({red, {80, 40}, 2});
+        const uint64_t broken = worker.submit({(files.folder.path() / "none.svg").string(), {10, 10}, 0});
+        RasterResult r = worker.wait(b);
+        ASSERT_TRUE(r.surface) << r.error;
+        EXPECT_EQ(r.id, b);
+        EXPECT_EQ(r.surface->w, 84);  // two pixels of padding around it
+        EXPECT_EQ(r.surface->h, 44);
+        EXPECT_TRUE(r.opaque);
+        const RasterResult gone = worker.wait(broken);
+        EXPECT_FALSE(gone.surface);
+        EXPECT_FALSE(gone.error.empty());
+        RasterResult first = worker.wait(a);
+        ASSERT_TRUE(first.surface);
+        EXPECT_EQ(first.surface->w, 40);
+        EXPECT_EQ(worker.unfinished(), 0u);
+        EXPECT_FALSE(worker.wait(a).error.empty());  // taken already
+    }
+    {
+        // Stopped with a long queue: the jobs not started are dropped, the running ones end.
+        RasterWorker worker(1);
+        for (int i = 0; i < 200; ++i) worker.submit({red, {400, 200}, 0});
+    }
+    // Without threads nothing happens until work() or wait().
+    RasterWorker none(0);
+    const uint64_t id = none.submit({red, {40, 20}, 0});
+    bool ran = false;
+    none.post([&] { ran = true; });
+    RasterResult r;
+    EXPECT_FALSE(none.take(r));
+    EXPECT_FALSE(none.work(10.0));
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(none.take(r));
+    EXPECT_EQ(r.id, id);
+    EXPECT_TRUE(r.surface);
+}
+
+SDL_Color pixel(SDL_Surface* s, int x, int y) {
+    SDL_Color c;
+    SDL_GetRGBA(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
+    Files files;
+    std::string error;
+    auto target = OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    const SpriteInfo red{"red",        files.svg("red", R"(<rect width="40" height="20" fill="#FF0000"/>)").string(),
+                         {40, 20},     100,
+                         {0.5f, 0.5f}, {}};
+    const SpriteInfo big{
+        "big",        files.svg("big", R"(<rect width="600" height="600" fill="#0000FF"/>)", 600, 600).string(),
+        {600, 600},   100,
+        {0.5f, 0.5f}, {}};
+    auto width = [](const SpriteTexture& t) { return t.uv.w * float(TextureCache::kAtlasSide); };
+
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        TextureCache textures(target->renderer());
+        textures.startWorkers(threads);
+        // Nothing to draw yet: waited for.
+        const SpriteTexture first = textures.get(red, 1.0f);
+        ASSERT_TRUE(first);
+        EXPECT_FLOAT_EQ(width(first), 40.0f);
+        // Drawn twice as big: the small one draws until the big one is uploaded.
+        EXPECT_EQ(textures.get(red, 2.0f).uv.w, first.uv.w);
+        EXPECT_EQ(textures.making(), 1u);
+        EXPECT_TRUE(textures.finishAll());
+        const SpriteTexture second = textures.get(red, 2.0f);
+        EXPECT_FLOAT_EQ(width(second), 80.0f);
+        EXPECT_EQ(second.texture, first.texture);  // both on the one atlas page
+        EXPECT_FALSE(textures.finishAll());
+        // A big picture has a texture of its own, all of it.
+        const SpriteTexture own = textures.get(big, 1.0f);
+        ASSERT_TRUE(own);
+        EXPECT_NE(own.texture, first.texture);
+        EXPECT_EQ(own.uv.w, 1.0f);
+        EXPECT_TRUE(own.opaque);
+        // Warmed up: made without being drawn, uploaded by pump (a big picture in strips, one a
+        // call with no time to spare).
+        auto info = [&](const char* name, int w, int h, const char* fill) {
+            const std::string body = std::string("<rect width=\"") + std::to_string(w) + "\" height=\"" +
+                                     std::to_string(h) + "\" fill=\"" + fill + "\"/>";
+            return SpriteInfo{name, files.svg(name, body, w, h).string(), {w, h}, 100, {0.5f, 0.5f}, {}};
+        };
+        SpriteLibrary library;
+        library.add(info("later", 40, 20, "#00FF00\" fill-opacity=\"0.5"));
+        library.add(info("wide", 900, 500, "#00FF00"));
+        textures.warmUp(library, 1.5f);
+        EXPECT_EQ(textures.making(), 2u);
+        int calls = 0;
+        for (; textures.making() > 0; ++calls) textures.pump(0.0);
+        EXPECT_GT(calls, 2);
+        const SpriteTexture later = textures.get(*library.find("later"), 1.5f);
+        EXPECT_FLOAT_EQ(width(later), 60.0f);
+        EXPECT_FALSE(later.opaque);
+        int w = 0, h = 0;
+        SDL_QueryTexture(textures.get(*library.find("wide"), 1.5f).texture, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 1350);
+        EXPECT_EQ(h, 750);
+        if (threads == 0) {
+            // Drawn while its upload has only begun, with nothing older: finished there and then.
+            SpriteLibrary one;
+            one.add(info("tall", 500, 900, "#00FF00"));
+            textures.warmUp(one, 2.0f);
+            textures.pump(0.0);
+            SDL_QueryTexture(textures.get(*one.find("tall"), 2.0f).texture, nullptr, nullptr, &w, &h);
+            EXPECT_EQ(h, 1800);
+            EXPECT_EQ(textures.making(), 0u);
+        }
+    }
+    // Without workers (headless pictures) the bigger picture is there on the frame it is asked for.
+    TextureCache sync(target->renderer());
+    sync.get(red, 1.0f);
+    EXPECT_FLOAT_EQ(width(sync.get(red, 2.0f)), 80.0f);
+    EXPECT_EQ(sync.making(), 0u);
+}
+
+TEST(SpriteCache, AtlasNeighboursDoNotBleedIntoEachOther) {
+    // Two sprites side by side on a page, each drawn magnified over the whole target: the edges
+    // show only the sprite's own colour.
+    Files files;
+    std::string error;
+    auto target = OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    TextureCache textures(target->renderer());
+    const SpriteInfo red{
+        "red",        files.svg("red", R"(<rect width="8" height="8" fill="#FF0000"/>)", 8, 8).string(),
+        {8, 8},       100,
+        {0.5f, 0.5f}, {}};
+    const SpriteInfo blue{
+        "blue",       files.svg("blue", R"(<rect width="8" height="8" fill="#0000FF"/>)", 8, 8).string(),
+        {8, 8},       100,
+        {0.5f, 0.5f}, {}};
+    const SpriteTexture r = textures.get(red, 1.0f), b = textures.get(blue, 1.0f);
+    ASSERT_EQ(r.texture, b.texture);
+    for (const auto& [t, colour] : {std::pair{r, SDL_Color{255, 0, 0, 255}}, std::pair{b, SDL_Color{0, 0, 255, 255}}}) {
+        const SDL_Vertex v[4] = {{{0, 0}, {255, 255, 255, 255}, t.map(0, 0)},
+                                 {{64, 0}, {255, 255, 255, 255}, t.map(1, 0)},
+                                 {{64, 64}, {255, 255, 255, 255}, t.map(1, 1)},
+                                 {{0, 64}, {255, 255, 255, 255}, t.map(0, 1)}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawColor(target->renderer(), 0, 0, 0, 255);
+        SDL_RenderClear(target->renderer());
+        ASSERT_EQ(SDL_RenderGeometry(target->renderer(), t.texture, v, 4, idx, 6), 0) << SDL_GetError();
+        for (const glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(63, 0), glm::ivec2(0, 63), glm::ivec2(63, 63),
+                                   glm::ivec2(32, 32), glm::ivec2(63, 32)}) {
+            const SDL_Color c = pixel(target->surface(), p.x, p.y);
+            EXPECT_EQ(c.r, colour.r) << p.x << "," << p.y;
+            EXPECT_EQ(c.b, colour.b) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(SpriteCache, TheOldPictureCacheIsRemovedAndNothingElse) {
+    Files files;
+    const fs::path cache = files.folder.path() / "sprites";
+    const fs::path victim = files.folder.path() / "victim.bmp";
+    std::ofstream(victim) << "the player's";
+    fs::create_directories(cache);
+    std::ofstream(cache / "0123456789abcdef.bmp") << "BM";
+    std::ofstream(cache / "fedcba9876543210.bmp") << "BM";
+    fs::create_symlink(victim, cache / "00000000000000aa.bmp");
+    std::ofstream(cache / "notes.txt") << "not ours";
+    const fs::path other = files.folder.path() / "other";
+    fs::create_directories(other);
+    std::ofstream(other / "0123456789abcdef.bmp") << "BM";
+    fs::create_symlink(other, files.folder.path() / "linked");
+
+    std::string error;
+    auto target = OffscreenTarget::create({8, 8}, error);
+    ASSERT_TRUE(target) << error;
+    TextureCache textures(target->renderer());
+    textures.startWorkers(0);
+    textures.removeOldCache((files.folder.path() / "linked").string());  // never through a link
+    textures.pump(1.0);
+    EXPECT_TRUE(fs::exists(other / "0123456789abcdef.bmp"));
+    textures.removeOldCache(cache.string());
+    textures.removeOldCache(other.string());
+    textures.removeOldCache((files.folder.path() / "missing").string());
+    textures.pump(1.0);
+    EXPECT_TRUE(fs::exists(cache / "notes.txt"));
+    EXPECT_FALSE(fs::exists(cache / "0123456789abcdef.bmp"));
+    EXPECT_FALSE(fs::is_symlink(cache / "00000000000000aa.bmp"));
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_FALSE(fs::exists(other));
+}
+
+}  // namespace
