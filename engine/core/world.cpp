@@ -533,7 +533,11 @@ void World::runStarts() {
             startQueue_[i] = nullptr;
             continue;
         }
-        if (!b->enableCalled_) continue;  // wait until it is enabled and shown again
+        if (!b->enableCalled_) {  // queued again when it is enabled and shown (activate)
+            b->startQueued_ = false;
+            startQueue_[i] = nullptr;
+            continue;
+        }
         b->started_ = true;
         b->startQueued_ = false;
         refreshLive(*b);

@@ -173,6 +173,30 @@ TEST(Lifecycle, EnablingInTheUpdateStepCountsAtOnceAndSurvivesFreeingOthers) {
     EXPECT_EQ(updates(), (Lines{"a:update", "b:update", "c:update", "a:update", "c:update"}));
 }
 
+TEST(Lifecycle, SwitchedOffBeforeItsStartItStartsOnceWhenSwitchedOnAgain) {
+    World w;
+    Journal j;
+    w.beginBuild();
+    auto& r = w.createObject("late").add<Recorder>();
+    r.j = &j;
+    r.who = "late";
+    w.endBuild();
+    r.setEnabled(false);
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_FALSE(j.has("late:start"));
+    r.setEnabled(true);
+    r.object().setActive(false);
+    w.step(0.1f);
+    EXPECT_FALSE(j.has("late:start"));
+    r.object().setActive(true);
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late:start"), 1);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late:update"), 2);
+    EXPECT_LT(j.indexOf("late:start"), j.indexOf("late:update"));
+}
+
 TEST(Lifecycle, HookFailureIsLoggedAndTheFrameGoesOn) {
     struct Thrower : Behaviour {
         int* after;
