@@ -24,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
 #include "game/autoplay/Bot.h"
 #include "game/content/content.h"
@@ -133,7 +134,8 @@ double percentile(std::vector<double>& v, double p) {
 }
 
 // One frame of a run at the given point of the speed schedule, on a course `course_x` times as long
-// as the game's; the bot's own work is not timed.
+// as the game's; with `drawn`, the frame also builds its draw list (as a window's frame does, before
+// painting it). The bot's own work is not timed.
 void BM_RunFrame(benchmark::State& state) {
     Program p;
     const int repeats = int(state.range(0));
@@ -150,6 +152,14 @@ void BM_RunFrame(benchmark::State& state) {
         state.SkipWithError("the bot did not get that far");
         return;
     }
+    const bool drawn = state.range(2) != 0;
+    engine::DrawList list;
+    if (drawn) {  // the list's storage grows in a first frame, as a window's does
+        p.bot.beforeFrame(p.w);
+        p.w.frame(kDt);
+        engine::buildDrawList(p.w, list);
+        p.w.endFrame();
+    }
     std::vector<double> times;
     times.reserve(size_t(state.max_iterations));
     long long steadyAllocs = 0, steadyFrames = 0, allocFrames = 0;
@@ -158,7 +168,9 @@ void BM_RunFrame(benchmark::State& state) {
         const long long before = g_allocs.load(std::memory_order_relaxed);
         g_trace.recording = g_trace.wanted;
         const auto t0 = std::chrono::steady_clock::now();
-        p.w.step(kDt);
+        p.w.frame(kDt);
+        if (drawn) engine::buildDrawList(p.w, list);
+        p.w.endFrame();
         const auto t1 = std::chrono::steady_clock::now();
         g_trace.recording = false;
         const long long made = g_allocs.load(std::memory_order_relaxed) - before;
@@ -195,8 +207,10 @@ void BM_RunFrame(benchmark::State& state) {
 // Courses 1, 4 and 16 times as long; from 5 s (speed 1 to 2.6, no hidden spike yet), 60 s (4.1 to
 // 6.5) and 125 s (6.1, every spike in play) of running, 50 s each.
 BENCHMARK(BM_RunFrame)
-    ->ArgsProduct({{1, 4, 16}, {5, 60, 125}})
-    ->ArgNames({"course_x", "run_s"})
+    ->ArgsProduct({{1, 4, 16}, {5, 60, 125}, {0}})
+    ->Args({1, 60, 1})
+    ->Args({16, 60, 1})
+    ->ArgNames({"course_x", "run_s", "drawn"})
     ->UseManualTime()
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);

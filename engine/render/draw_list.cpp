@@ -1,8 +1,10 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "engine/core/world.h"
@@ -106,8 +108,15 @@ bool SortKey::operator<(const SortKey& o) const {
 }
 
 DrawListBuilder::DrawListBuilder(World& world, DrawList& out)
-    : world_(world), render_(RenderSystem::of(world)), list_(out), main_(Camera::main(world)) {
+    : world_(world),
+      render_(RenderSystem::of(world)),
+      list_(out),
+      main_(Camera::main(world)),
+      camera_(out.scratch.camera),
+      overlay_(out.scratch.overlay) {
     list_.clear();
+    camera_.clear();
+    overlay_.clear();
     list_.screen = render_.screen();
     if (main_) {
         list_.hasMainCamera = true;
@@ -120,7 +129,7 @@ void DrawListBuilder::addCameraBlock(const SortKey& key, std::function<void()> e
 }
 
 void DrawListBuilder::addOverlayBlock(int sortingOrder, std::function<void()> emit) {
-    overlay_.emplace_back(sortingOrder, std::move(emit));
+    overlay_.push_back({sortingOrder, overlay_.size(), std::move(emit)});
 }
 
 DrawItem& DrawListBuilder::begin(DrawKind kind, const Object* object) {
@@ -246,14 +255,17 @@ void DrawListBuilder::filled(const Rect& local, int method, int origin, float am
     const float start = starts[std::clamp(origin, 0, 3)];
     const float dir = clockwise ? -1.0f : 1.0f;
     const float sweep = amount * kTau;
-    std::vector<float> offs{0.0f};
+    std::array<float, 6> offsBuf{0.0f};  // the start, the corners passed, the end
+    size_t count = 1;
     for (glm::vec2 k : {glm::vec2(hx, hy), glm::vec2(-hx, hy), glm::vec2(-hx, -hy), glm::vec2(hx, -hy)}) {
         float off = std::fmod((std::atan2(k.y, k.x) - start) * dir, kTau);
         if (off < 0) off += kTau;
-        if (off > 0.0f && off < sweep) offs.push_back(off);
+        if (off > 0.0f && off < sweep) offsBuf[count++] = off;
     }
-    std::sort(offs.begin(), offs.end());
-    offs.push_back(sweep);
+    for (size_t i = 2; i < count; ++i)  // at most four corners: in order by insertion
+        for (size_t k = i; k > 1 && offsBuf[k] < offsBuf[k - 1]; --k) std::swap(offsBuf[k], offsBuf[k - 1]);
+    offsBuf[count++] = sweep;
+    const std::span<const float> offs(offsBuf.data(), count);
     auto uvOf = [&](glm::vec2 p) { return glm::vec2(w != 0 ? (p.x - x0) / w : 0.0f, h != 0 ? (y1 - p.y) / h : 0.0f); };
     const int centre = vertex(c, uvOf(c), col);
     int prev = -1;
@@ -271,24 +283,40 @@ void DrawListBuilder::filled(const Rect& local, int method, int origin, float am
 }
 
 namespace {
-enum class EntryKind { Sprite, Mesh, Text, Block };
-struct Entry {
-    SortKey key;
-    EntryKind kind;
-    const void* what;
-    size_t block;
-};
+namespace EntryKind {
+enum { Sprite, Mesh, Text, Block };
+}
+using Entry = DrawListScratch::Entry;
 }  // namespace
 
+// Whether a sprite's quad lies wholly off the screen (it is then left out of the list; a quad
+// with a coordinate that is not a number is kept).
+static bool offScreen(const SpriteRenderer& sr, const SpriteInfo& s, const Affine2& cam, const Screen& screen) {
+    const Affine2 m = cam * Affine2::fromMatrix(sr.transform().localToWorld());
+    const glm::vec2 size = s.worldSize();
+    const glm::vec2 lo = -s.pivot * size, hi = lo + size;
+    const glm::vec2 c[4] = {m.apply(lo), m.apply({lo.x, hi.y}), m.apply(hi), m.apply({hi.x, lo.y})};
+    const glm::vec2 a = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    const glm::vec2 b = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    return b.x < 0.0f || b.y < 0.0f || a.x > float(screen.width) || a.y > float(screen.height);
+}
+
 void DrawListBuilder::emitWorld() {
-    std::vector<Entry> entries;
+    std::vector<Entry>& entries = list_.scratch.entries;
+    entries.clear();
+    // Room for everything with some to spare: the scene's clouds and pickups come and go.
+    const size_t most = render_.renderers().size() + render_.worldTexts().size() + camera_.size();
+    if (entries.capacity() < most) entries.reserve(most + most / 2 + 16);
     const SortingLayers& layers = render_.sortingLayers();
+    const Affine2 cam = main_ ? main_->worldToScreenMap(list_.screen) : Affine2{};
     if (main_) {
         const float camZ = main_->transform().position().z;
         for (Renderer* r : render_.renderers()) {
             if (!r->isActiveAndEnabled()) continue;
-            EntryKind kind;
-            if (dynamic_cast<SpriteRenderer*>(r)) {
+            int kind;
+            if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+                const SpriteInfo* s = render_.sprites().resolve(sr->sprite());
+                if (!s || offScreen(*sr, *s, cam, list_.screen)) continue;
                 kind = EntryKind::Sprite;
             } else if (dynamic_cast<MeshRenderer*>(r)) {
                 const WorldText* t = r->object().get<WorldText>();
@@ -301,7 +329,7 @@ void DrawListBuilder::emitWorld() {
                                 r->transform().position().z - camZ, r->serial()},
                                kind,
                                r,
-                               0});
+                               entries.size()});
         }
         for (WorldText* t : render_.worldTexts()) {
             if (!t->isActiveAndEnabled()) continue;
@@ -309,17 +337,27 @@ void DrawListBuilder::emitWorld() {
             if (mr && !mr->enabled()) continue;
             SortKey k{layers.orderOf(mr ? mr->sortingLayerID() : 0), mr ? mr->sortingOrder() : 0,
                       t->transform().position().z - camZ, t->serial()};
-            entries.push_back({k, EntryKind::Text, t, 0});
+            entries.push_back({k, EntryKind::Text, t, entries.size()});
         }
     }
+    const size_t drawables = entries.size();
     for (size_t i = 0; i < camera_.size(); ++i) entries.push_back({camera_[i].key, EntryKind::Block, nullptr, i});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Equal keys keep the order they were added in, as a stable sort would (which allocates).
+    // A distance that is not a number sorts as 0, so the order stays a strict one.
+    auto seq = [drawables](const Entry& e) { return e.kind == EntryKind::Block ? drawables + e.index : e.index; };
+    auto dist = [](float d) { return std::isnan(d) ? 0.0f : d; };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.key.layer != b.key.layer) return a.key.layer < b.key.layer;
+        if (a.key.order != b.key.order) return a.key.order < b.key.order;
+        if (dist(a.key.distance) != dist(b.key.distance)) return dist(a.key.distance) > dist(b.key.distance);
+        if (a.key.serial != b.key.serial) return a.key.serial < b.key.serial;
+        return seq(a) < seq(b);
+    });
 
-    const Affine2 cam = main_ ? main_->worldToScreenMap(list_.screen) : Affine2{};
     for (const Entry& e : entries) {
         switch (e.kind) {
             case EntryKind::Block:
-                camera_[e.block].emit();
+                camera_[e.index].emit();
                 break;
             case EntryKind::Sprite: {
                 const auto& sr = *static_cast<const SpriteRenderer*>(e.what);
@@ -413,8 +451,9 @@ void DrawListBuilder::emitWorld() {
 
 void DrawListBuilder::run() {
     emitWorld();
-    std::stable_sort(overlay_.begin(), overlay_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, emit] : overlay_) emit();
+    std::sort(overlay_.begin(), overlay_.end(),
+              [](const auto& a, const auto& b) { return a.order != b.order ? a.order < b.order : a.index < b.index; });
+    for (auto& o : overlay_) o.emit();
     camera_.clear();
     overlay_.clear();
 }

@@ -84,6 +84,38 @@ struct DrawItem {
     float lineSpacing = 1.0f;
 };
 
+// Sort key of a block in the camera stage.
+struct SortKey {
+    int layer = 0;  // position of the sorting layer in the draw order
+    int order = 0;
+    float distance = 0.0f;  // world z - camera z; farther draws first
+    uint64_t serial = 0;
+    bool operator<(const SortKey& o) const;
+};
+
+// What the builder sorts and keeps between frames, in the list it fills (so a frame's build
+// allocates nothing once the lists have grown).
+struct DrawListScratch {
+    struct Block {
+        SortKey key;
+        std::function<void()> emit;
+    };
+    struct Overlay {
+        int order;
+        size_t index;  // ties keep the order they were added in
+        std::function<void()> emit;
+    };
+    struct Entry {
+        SortKey key;
+        int kind;
+        const void* what;
+        size_t index;  // of the block; of the entry, for ties
+    };
+    std::vector<Block> camera;
+    std::vector<Overlay> overlay;
+    std::vector<Entry> entries;
+};
+
 struct DrawList {
     Screen screen;
     Color clearColor = Color::black();
@@ -97,6 +129,7 @@ struct DrawList {
     }
     std::span<const int> indicesOf(const DrawItem& i) const { return {indices.data() + i.firstIndex, i.indexCount}; }
     void clear();
+    DrawListScratch scratch;  // the builder's
 };
 
 // A fingerprint of what a list draws: lists that draw the same give the same number, and a change
@@ -105,15 +138,6 @@ struct DrawList {
 uint64_t fingerprint(const DrawList& list);
 // The same for one item of a list: what it draws and where.
 uint64_t fingerprint(const DrawList& list, const DrawItem& item);
-
-// Sort key of a block in the camera stage.
-struct SortKey {
-    int layer = 0;  // position of the sorting layer in the draw order
-    int order = 0;
-    float distance = 0.0f;  // world z - camera z; farther draws first
-    uint64_t serial = 0;
-    bool operator<(const SortKey& o) const;
-};
 
 // Assembles a draw list. Draw sources add blocks; item helpers append geometry to the current item.
 class DrawListBuilder {
@@ -158,17 +182,13 @@ public:
     void run();
 
 private:
-    struct Block {
-        SortKey key;
-        std::function<void()> emit;
-    };
     void emitWorld();
     World& world_;
     RenderSystem& render_;
     DrawList& list_;
     Camera* main_;
-    std::vector<Block> camera_;
-    std::vector<std::pair<int, std::function<void()>>> overlay_;
+    std::vector<DrawListScratch::Block>& camera_;
+    std::vector<DrawListScratch::Overlay>& overlay_;
 };
 
 // Builds the list for the current state of the world (reusing out's storage).

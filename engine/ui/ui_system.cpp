@@ -395,15 +395,13 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
     Canvas* canvas = t.canvas.get();
     if (!canvas) return;
     const Affine2 w2s = canvas->worldToScreen(b.screen());
-    struct Open {
-        uint32_t end;
-        size_t firstItem, endItem;
-    };
-    std::vector<Open> open;
-    std::vector<float> alpha(t.nodes.size(), 1.0f);
+    std::vector<OpenMask>& open = openMasks_;
+    open.clear();
+    std::vector<float>& alpha = alphas_;
+    alpha.assign(t.nodes.size(), 1.0f);
     auto close = [&](uint32_t upTo) {
         while (!open.empty() && open.back().end <= upTo) {
-            const Open o = open.back();
+            const OpenMask o = open.back();
             open.pop_back();
             for (size_t k = o.endItem; k-- > o.firstItem;) {
                 const DrawItem src = b.list().items[k];
@@ -465,7 +463,8 @@ void UISystem::collect(DrawListBuilder& b) {
     for (const Tree& t : trees_) {
         Canvas* c = t.canvas.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        auto emit = [this, &b, &t] { emitTree(b, t); };
+        emitBuilder_ = &b;                                       // lives while the blocks are emitted
+        auto emit = [this, &t] { emitTree(*emitBuilder_, t); };  // small enough to be kept in place
         if (c->renderingCamera()) {
             const float dist = main ? c->transform().position().z - camZ : c->planeDistance();
             b.addCameraBlock({layers.orderOf(c->sortingLayerID()), c->sortingOrder(), dist, c->serial()}, emit);

@@ -130,6 +130,13 @@ private:
     std::vector<int> depths_;
     std::vector<char> allow_;
     std::vector<UIHit> hits_;
+    struct OpenMask {
+        uint32_t end;
+        size_t firstItem, endItem;
+    };
+    std::vector<OpenMask> openMasks_;  // emitTree's, reused
+    std::vector<float> alphas_;
+    DrawListBuilder* emitBuilder_ = nullptr;
     Ref<Selectable> pressed_;
     bool dirty_ = true;
     uint64_t hierarchySeen_ = 0;  // the world's hierarchy version the trees were checked at

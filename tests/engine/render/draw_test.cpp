@@ -109,6 +109,19 @@ TEST_F(DrawFixture, HiddenDisabledAndDestroyedRenderersDrawNothing) {
     EXPECT_TRUE(dl.items.empty());  // nothing sees the world
 }
 
+TEST_F(DrawFixture, SpritesWhollyOffTheScreenAreLeftOut) {
+    // The view is x -8.9..8.9, y -5..5; the sprites are 1 x 1 around their centre.
+    sprite("in", "a", {0, 0, 0});
+    sprite("edge", "a", {9.3f, 0, 0});  // reaches 0.1 into the view
+    sprite("right", "a", {9.5f, 0, 0});
+    sprite("below", "a", {0, -5.6f, 0});
+    sprite("wide", "a", {12, 4, 0}).transform().setLocalScale({8, 1, 1});             // its middle is off it
+    sprite("turned", "a", {9.5f, 0, 0}).transform().setLocalEulerAngles({0, 0, 45});  // as "right", a corner in
+    EXPECT_EQ(order(), (std::vector<std::string>{"in", "edge", "wide", "turned"}));
+    cam->transform().setPosition({20, 0, -10});  // the camera moves on: what it passed leaves
+    EXPECT_EQ(order(), (std::vector<std::string>{"wide"}));
+}
+
 TEST_F(DrawFixture, SpriteQuadIsPlacedThroughTransformAndCamera) {
     rs.sprites().add({"wide", "", {200, 100}, 100, {0.0f, 0.0f}, {}});  // 2 x 1 units, pivot lower-left
     auto& sr = sprite("s", "wide", {1, 1, 0});
