@@ -104,6 +104,7 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["first_x_time"] = med(ms[GameFirst]) / med(ms[BareFirst]);
     state.counters["first_x_warm_bare"] = med(ms[GameFirst]) / med(ms[BareWarm]);
     state.counters["first_game_MiB"] = med(mib[GameFirst]);
+    state.counters["first_bare_MiB"] = med(mib[BareFirst]);
     state.counters["first_x_mem"] = med(mib[GameFirst]) / med(mib[BareFirst]);
 }
 BENCHMARK(BM_FirstFrame)
