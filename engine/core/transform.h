@@ -4,8 +4,8 @@
 // Rotation is given as Euler angles in degrees (or as a quaternion; its angles are then worked out
 // only when read) and applied Z, then X, then Y (so a turn about y squashes a flat sprite and a
 // turn about z spins it). Scale may be zero or negative (a holder scaled (1, -1, 0) mirrors its
-// children). World values are computed from the parent chain and
-// cached until something above changes.
+// children). World values are computed from the parent chain and cached until something above
+// changes.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>

@@ -250,7 +250,8 @@ void World::destroyObjectNow(Object& o) {
     ++hierarchyVersion_;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         Object* obj = *it;
-        if (obj->transform_.queued_) std::replace(moved_.begin(), moved_.end(), &obj->transform_, (Transform*)nullptr);
+        if (obj->transform_.queued_)
+            std::replace(moved_.begin(), moved_.end(), &obj->transform_, static_cast<Transform*>(nullptr));
         for (auto& b : obj->behaviours_) forget(*b);
         obj->transform_.children_.clear();
         objects_[obj->worldIndex_].reset();
