@@ -65,6 +65,7 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     d->window_ = Window::open(settings, error);
     if (!d->window_) return nullptr;
     if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
+    d->kept_ = KeptPicture(d->window_->keepsPicture());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
     // Pictures are made on worker threads (in a browser, on the frame thread between frames).
 #ifdef __EMSCRIPTEN__
@@ -144,18 +145,37 @@ void Desktop::begin(FrameDriver& driver) {
             pictures = c;
             damage_.reset();
         }
-        if (!window_->keepsPicture()) {
-            painter_->draw(list_, shakeOffset_);
-            return;
+        if (kept_.checking()) {
+            readCorner([this](uint32_t c) { kept_.before(c); });
+            if (!kept_.checking() && !keptTold_) {
+                keptTold_ = true;
+                Log::info(kept_.kept() ? "The window keeps its picture: frames repaint only what changed."
+                                       : "The window does not keep its picture: frames are painted whole.");
+            }
         }
-        for (const SDL_Rect& area : damage_.compare(list_, shakeOffset_))
-            if (!painter_->draw(list_, shakeOffset_, area)) break;  // it painted everything
+        if (kept_.kept()) {
+            for (const SDL_Rect& area : damage_.compare(list_, shakeOffset_))
+                if (!painter_->draw(list_, shakeOffset_, area)) break;  // it painted everything
+        } else {
+            painter_->draw(list_, shakeOffset_);
+            damage_.reset();
+        }
+        if (kept_.checking()) {
+            readCorner([this](uint32_t c) {
+                const uint32_t m = kept_.mark(c);
+                SDL_Renderer* r = window_->renderer();
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r, Uint8(m >> 16), Uint8(m >> 8), Uint8(m), 255);
+                SDL_RenderDrawPoint(r, 0, 0);
+            });
+        }
     };
     frame.capture = [this](World&, const std::string& file) {
         // The whole picture: drawn again when bigger pictures were still being made.
         if (painter_->textures().finishAll()) {
             painter_->draw(list_, shakeOffset_);
             damage_.reset();
+            kept_.recheck();  // the corner's mark is painted over
         }
         return savePng(window_->renderer(), file);
     };
@@ -180,9 +200,13 @@ void Desktop::begin(FrameDriver& driver) {
         buildDrawList(w, list_);
         painter_->draw(list_);
         damage_.reset();
+        kept_.recheck();  // this one carries no mark
         SDL_RenderPresent(window_->renderer());
     };
-    hooks.screenLost = [this] { damage_.reset(); };
+    hooks.screenLost = [this] {
+        damage_.reset();
+        kept_.recheck();
+    };
     hooks.toggleFullscreen = [this] { window_->toggleFullscreen(); };
     hooks.resized = [this, &world] { syncScreen(world, loop_.get()); };
     hooks.other = [this](const SDL_Event& e) {
@@ -192,6 +216,16 @@ void Desktop::begin(FrameDriver& driver) {
     loop_ = std::make_unique<FrameLoop>(driver, std::move(hooks));
     syncScreen(world, loop_.get());
     loop_->pacer().setNominal(1.0f / float(window_->refreshRate()));
+}
+
+void Desktop::readCorner(const std::function<void(uint32_t)>& then) {
+    Uint32 px = 0;
+    const SDL_Rect corner{0, 0, 1, 1};
+    if (SDL_RenderReadPixels(window_->renderer(), &corner, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) {
+        kept_.lost();
+        return;
+    }
+    then(px & 0xFFFFFFu);
 }
 
 void Desktop::openAudio(World& world) {

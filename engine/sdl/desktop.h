@@ -77,6 +77,9 @@ private:
     Desktop() = default;
     void syncScreen(World& world, FrameLoop* loop);
     void openAudio(World& world);
+    // Reads the window's corner pixel (0xRRGGBB) for `then`; one that cannot be read counts the
+    // picture as not kept.
+    void readCorner(const std::function<void(uint32_t)>& then);
     double now() const;
 
     std::unique_ptr<Window> window_;
@@ -87,7 +90,9 @@ private:
     CameraShake shake_;
     glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
-    Damage damage_;  // what a frame changes, where the window keeps its picture
+    Damage damage_;     // what a frame changes, where the window keeps its picture
+    KeptPicture kept_;  // whether it does
+    bool keptTold_ = false;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;
     World* world_ = nullptr;  // the running one

@@ -6,6 +6,31 @@
 
 namespace engine::sdl {
 
+void KeptPicture::before(uint32_t corner) {
+    if (state_ != State::Checking || !marked_) return;
+    marked_ = false;
+    if ((corner & 0xFFFFFFu) != expected_) {
+        state_ = State::Lost;
+    } else if (++passed_ >= kChecks) {
+        state_ = State::Kept;
+    }
+}
+
+uint32_t KeptPicture::mark(uint32_t corner) {
+    if (state_ != State::Checking) return corner;
+    parity_ = !parity_;
+    expected_ = ((corner & 0xFFFFFEu) | (parity_ ? 1u : 0u));
+    marked_ = true;
+    return expected_;
+}
+
+void KeptPicture::recheck() {
+    if (state_ == State::Lost || known_) return;
+    state_ = State::Checking;
+    passed_ = 0;
+    marked_ = false;
+}
+
 bool rendererIsCapable(const SDL_RendererInfo& info) { return (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0; }
 
 std::vector<std::string> rendererCandidates(const std::vector<SDL_RendererInfo>& drivers, const char* wanted) {

@@ -3,6 +3,7 @@
 // renderer that can draw everything the drawing model asks for.
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -24,6 +25,38 @@ bool rendererIsCapable(const SDL_RendererInfo& info);
 // SDL_RENDER_DRIVER first when it is among them, "software" last as the one that always works.
 std::vector<std::string> rendererCandidates(const std::vector<SDL_RendererInfo>& drivers, const char* wanted);
 
+// Whether the window still holds the picture last presented when the next frame is painted, so
+// a frame may repaint only what changed. Where that is not known (OpenGL may hand back any buffer
+// after a present) the first frames check it: before each present a mark goes into the corner
+// pixel (the lowest bit of its blue, alternating from frame to frame, so a buffer from two frames
+// back shows too), and it is read back before the next frame is painted. The picture counts as
+// kept once kChecks marks came back; one that does not, and it never does.
+class KeptPicture {
+public:
+    static constexpr int kChecks = 8;
+    explicit KeptPicture(bool known = false) : state_(known ? State::Kept : State::Checking), known_(known) {}
+
+    bool kept() const { return state_ == State::Kept; }
+    bool checking() const { return state_ == State::Checking; }
+    // Before painting a frame: the corner pixel as the window holds it (0xRRGGBB).
+    void before(uint32_t corner);
+    // After painting it: the corner as painted; gives the corner with the mark to present.
+    uint32_t mark(uint32_t corner);
+    // The window's picture may have changed hands (resized, full screen): check again, unless a
+    // check already failed.
+    void recheck();
+    void lost() { state_ = State::Lost; }  // the window cannot be read back
+
+private:
+    enum class State { Checking, Kept, Lost };
+    State state_;
+    int passed_ = 0;
+    uint32_t expected_ = 0;
+    bool marked_ = false;
+    bool parity_ = false;
+    bool known_ = false;
+};
+
 class Window {
 public:
     // Needs SDL's video to be initialised. On failure returns null and says why in `error`.
@@ -36,9 +69,8 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     const std::string& rendererName() const { return rendererName_; }
     bool vsync() const { return vsync_; }
-    // Whether the window keeps its picture between presents until drawn over, so a frame may
-    // repaint only what changed: the software renderer draws into SDL's own copy of the window.
-    // Others (OpenGL) may hand back any buffer after a present.
+    // The software renderer draws into SDL's own copy of the window, which keeps its picture
+    // between presents. Others (OpenGL) may hand back any buffer after a present: see KeptPicture.
     bool keepsPicture() const { return rendererName_ == "software"; }
     int refreshRate() const;  // of the display the window is on; 60 when unknown
 

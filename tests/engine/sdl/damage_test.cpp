@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/sdl/painter.h"
 #include "engine/sdl/screenshot.h"
+#include "engine/sdl/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
@@ -166,3 +167,42 @@ TEST_F(Repaint, WhatChangedIsRepaintedAndThePictureIsWhole) {
 }
 
 }  // namespace
+
+TEST(KeptPicture, TrustedOnlyWhenEveryMarkComesBack) {
+    using engine::sdl::KeptPicture;
+    const uint32_t painted[] = {0x4FB4F2, 0x4FB4F3, 0x000000, 0xFFFFFF};
+    // A window that hands back the last picture presented, one that hands back the one before it
+    // (after the first), one that hands back a cleared one. The corners painted differ in no more
+    // than the bit the mark uses.
+    struct Case {
+        const char* name;
+        int backFrames;  // 0: cleared
+        bool kept;
+    };
+    for (const Case c : {Case{"last", 1, true}, Case{"two back", 2, false}, Case{"cleared", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        KeptPicture k;
+        std::vector<uint32_t> shown;
+        for (int frame = 0; frame < 2 * KeptPicture::kChecks && k.checking(); ++frame) {
+            if (frame > 0) {
+                const size_t back = std::min(shown.size(), size_t(c.backFrames));
+                k.before(back == 0 ? 0x000000u : shown[shown.size() - back]);
+            }
+            if (!k.checking()) break;
+            shown.push_back(k.mark(painted[frame % 4]));
+        }
+        EXPECT_EQ(k.kept(), c.kept);
+        EXPECT_FALSE(k.checking());
+    }
+    // The mark changes no more than the lowest bit of blue.
+    KeptPicture k;
+    EXPECT_EQ(k.mark(0x4FB4F2) & 0xFFFFFE, 0x4FB4F2u);
+    // Known to be kept (software), it is never checked; a lost one stays lost.
+    KeptPicture known(true);
+    known.recheck();
+    EXPECT_TRUE(known.kept());
+    k.lost();
+    k.recheck();
+    EXPECT_FALSE(k.kept());
+    EXPECT_FALSE(k.checking());
+}
