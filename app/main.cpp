@@ -152,5 +152,6 @@ int main(int argc, char** argv) {
     const int status = backEnd->run(driver);
     world.applicationQuitting();
     prefs.save();
+    DataEncriptionDecription::Flush();  // a save handed to the writer thread is on disk before the end
     return status;
 }
