@@ -374,6 +374,13 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
         opaque = opaque && c.a == 255;
         vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, c, sprite.map(v.uv.x, v.uv.y)});
     }
+    // The background is not drawn where a later opaque rectangle paints over it anyway. Cut only
+    // where its texels fall on whole pixels, so its pieces meet without a seam on any renderer.
+    if (&item == background_ && !SDL_RectEmpty(&hole_) &&
+        (!sprite || texelForPixel(sprite.texture, idx.data(), int(idx.size())))) {
+        drawAround(sprite.texture, hole_);
+        return;
+    }
     submit(sprite.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
 }
 
@@ -385,7 +392,7 @@ bool Painter::onScreen(const DrawItem& item, std::span<const DrawVertex> verts) 
     return hi.x > 0.0f && hi.y > 0.0f && lo.x < float(size_.x) && lo.y < float(size_.y);
 }
 
-bool Painter::coversScreen(const DrawList& list, const DrawItem& item) {
+bool Painter::opaqueRect(const DrawList& list, const DrawItem& item, SDL_FRect& out) {
     if (item.kind != DrawKind::Sprite && item.kind != DrawKind::Mesh) return false;
     if (item.maskDepth != 0 || item.coverage != Coverage::Everywhere || item.vertexCount != 4 || item.indexCount != 6)
         return false;
@@ -393,7 +400,6 @@ bool Painter::coversScreen(const DrawList& list, const DrawItem& item) {
     auto idx = list.indicesOf(item);
     for (const DrawVertex& v : verts)
         if (channel(v.color.a) != 255) return false;
-    if (item.sprite && !textures_.get(*item.sprite, textureScale(item)).opaque) return false;
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     SDL_Vertex corners[4];
     for (int i = 0; i < 4; ++i) corners[i] = {{verts[i].position.x + o.x, verts[i].position.y + o.y}, {}, {}};
@@ -404,8 +410,85 @@ bool Painter::coversScreen(const DrawList& list, const DrawItem& item) {
     }
     RectQuad q;
     if (shapeOf(pair, q) != Shape::Upright) return false;
-    return q.dst.x <= 0.0f && q.dst.y <= 0.0f && q.dst.x + q.dst.w >= float(size_.x) &&
-           q.dst.y + q.dst.h >= float(size_.y);
+    if (item.sprite && !textures_.get(*item.sprite, textureScale(item)).opaque) return false;
+    out = q.dst;
+    return true;
+}
+
+bool Painter::coversScreen(const DrawList& list, const DrawItem& item) {
+    SDL_FRect r;
+    return opaqueRect(list, item, r) && r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= float(size_.x) &&
+           r.y + r.h >= float(size_.y);
+}
+
+SDL_Rect Painter::hiddenPart(const DrawList& list, size_t background) {
+    // The screen that later opaque rectangles paint over, merged along rows and columns (a track
+    // of tiles is one band); the whole pixels of the largest.
+    hidden_.clear();
+    auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    for (size_t i = background + 1; i < list.items.size(); ++i) {
+        SDL_FRect r;
+        if (!opaqueRect(list, list.items[i], r)) continue;
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t k = 0; k < hidden_.size() && !merged; ++k) {
+                const SDL_FRect& h = hidden_[k];
+                const bool row =
+                    near(h.y, r.y) && near(h.h, r.h) && h.x <= r.x + r.w + 1e-3f && r.x <= h.x + h.w + 1e-3f;
+                const bool column =
+                    near(h.x, r.x) && near(h.w, r.w) && h.y <= r.y + r.h + 1e-3f && r.y <= h.y + h.h + 1e-3f;
+                if (!row && !column) continue;
+                const float x0 = std::min(h.x, r.x), y0 = std::min(h.y, r.y);
+                r = {x0, y0, std::max(h.x + h.w, r.x + r.w) - x0, std::max(h.y + h.h, r.y + r.h) - y0};
+                hidden_.erase(hidden_.begin() + long(k));
+                merged = true;
+            }
+        }
+        hidden_.push_back(r);
+    }
+    SDL_Rect best{0, 0, 0, 0};
+    for (const SDL_FRect& f : hidden_) {
+        const int x0 = std::max(0, int(std::ceil(f.x))), x1 = std::min(size_.x, int(std::floor(f.x + f.w)));
+        const int y0 = std::max(0, int(std::ceil(f.y))), y1 = std::min(size_.y, int(std::floor(f.y + f.h)));
+        if (x1 > x0 && y1 > y0 && long(x1 - x0) * (y1 - y0) > long(best.w) * best.h) best = {x0, y0, x1 - x0, y1 - y0};
+    }
+    // Small ones are not worth the extra pieces.
+    if (long(best.w) * best.h * 20 < long(size_.x) * size_.y) return {0, 0, 0, 0};
+    return best;
+}
+
+void Painter::drawAround(SDL_Texture* texture, const SDL_Rect& hole) {
+    // vertices_ holds one upright quad: it is drawn as up to four pieces around the hole (above,
+    // below, left, right), each with the texture points the whole quad gives it, and each in a
+    // call of its own: a CPU rasteriser fills a lone rectangle faster than several in one call.
+    cut_ = vertices_;
+    float x0 = cut_[0].position.x, x1 = x0, y0 = cut_[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : cut_) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    glm::vec2 uv[2][2];  // [right][bottom]
+    for (const SDL_Vertex& v : cut_)
+        uv[std::abs(v.position.x - x1) < std::abs(v.position.x - x0)]
+          [std::abs(v.position.y - y1) < std::abs(v.position.y - y0)] = {v.tex_coord.x, v.tex_coord.y};
+    auto at = [&](float x, float y) {
+        const glm::vec2 top = glm::mix(uv[0][0], uv[1][0], (x - x0) / (x1 - x0));
+        const glm::vec2 bottom = glm::mix(uv[0][1], uv[1][1], (x - x0) / (x1 - x0));
+        const glm::vec2 p = glm::mix(top, bottom, (y - y0) / (y1 - y0));
+        return SDL_Vertex{{x, y}, cut_[0].color, {p.x, p.y}};
+    };
+    const float hx0 = float(hole.x), hx1 = float(hole.x + hole.w), hy0 = float(hole.y), hy1 = float(hole.y + hole.h);
+    const SDL_FRect pieces[4] = {{x0, y0, x1 - x0, hy0 - y0},
+                                 {x0, hy1, x1 - x0, y1 - hy1},
+                                 {x0, hy0, hx0 - x0, hy1 - hy0},
+                                 {hx1, hy0, x1 - hx1, hy1 - hy0}};
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    for (const SDL_FRect& r : pieces) {
+        if (!(r.w > 0.0f) || !(r.h > 0.0f)) continue;
+        vertices_.assign({at(r.x, r.y), at(r.x + r.w, r.y), at(r.x + r.w, r.y + r.h), at(r.x, r.y + r.h)});
+        submit(texture, SDL_BLENDMODE_NONE, quad, 6);
+        flush();
+    }
 }
 
 void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
@@ -599,7 +682,12 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     const auto first = std::find_if(list.items.begin(), list.items.end(), [](const DrawItem& i) {
         return i.kind != DrawKind::MaskEnd && (i.kind != DrawKind::MaskBegin || i.showMaskGraphic);
     });
-    if (first == list.items.end() || !coversScreen(list, *first)) {
+    background_ = nullptr;
+    hole_ = {0, 0, 0, 0};
+    if (first != list.items.end() && coversScreen(list, *first)) {
+        background_ = &*first;
+        if (!frameTarget_) hole_ = hiddenPart(list, size_t(first - list.items.begin()));
+    } else {
         const SDL_Color clear = toSdl(list.clearColor);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);

@@ -84,8 +84,13 @@ private:
     void layoutText(const DrawItem& item, std::vector<TextQuad>& out);
     void drawText(size_t index);
     bool onScreen(const DrawItem& item, std::span<const DrawVertex> verts) const;
+    // An item that is one opaque upright quad: its screen rectangle.
+    bool opaqueRect(const DrawList& list, const DrawItem& item, SDL_FRect& out);
     // Whether an item hides the whole screen: one opaque upright quad over all of it.
     bool coversScreen(const DrawList& list, const DrawItem& item);
+    // The largest part of the screen that opaque items after the background paint over.
+    SDL_Rect hiddenPart(const DrawList& list, size_t background);
+    void drawAround(SDL_Texture* texture, const SDL_Rect& hole);
     // Draws vertices_ in a blend mode: into the batch of draws waiting (sent by flush() when the
     // texture or blend mode changes, or before anything else is drawn or the target changes); on
     // the software renderer at once, rectangles as copies.
@@ -113,6 +118,10 @@ private:
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
+    const DrawItem* background_ = nullptr;  // this frame's item that hides the screen (no clear)
+    SDL_Rect hole_{0, 0, 0, 0};             // where the background need not be drawn
+    std::vector<SDL_FRect> hidden_;
+    std::vector<SDL_Vertex> cut_;
     std::vector<SDL_Vertex> batchVertices_;  // the batch waiting for flush()
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;

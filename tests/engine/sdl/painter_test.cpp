@@ -154,6 +154,7 @@ struct Paint : ::testing::Test {
         DrawList list;
         buildDrawList(w, list);
         painter->draw(list, worldOffset);
+
         if (gl_) {
             int width = 0, height = 0;
             SDL_GetRendererOutputSize(gl_, &width, &height);
@@ -240,6 +241,36 @@ TEST_F(Paint, OpaqueArtHidesWhatIsBehindAndTranslucentTintsStillBlend) {
         EXPECT_COLOR(20, 20, kBackground);
         EXPECT_COLOR(380, 20, kWhite);
         EXPECT_COLOR(100, 100, kHalfRedOnWhite);
+    }
+}
+
+TEST_F(Paint, ABackgroundIsDrawnAroundAnOpaqueBandOverItAndNowhereLeftOut) {
+    // Under an opaque band across the screen the background is left out; moved on, the band
+    // leaves no trace of the frame before, whatever pixels its fractional edges round to.
+    const SDL_Color kGreen{0, 255, 0, 255};
+    SpriteRenderer& back = *sprite("plain", {0, 0, 0}).get<SpriteRenderer>();
+    Image& band = image("Band", overlay(), {0, 0.5f}, {400, 40}, {1, 0, 0, 1});
+    band.setSprite("plain");
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        back.setColor({0, 1, 0, 1});
+        band.object().get<UIRect>()->setAnchoredPosition({0, 49.5f});  // rows 30.5 to 70.5
+        draw();
+        EXPECT_COLOR(200, 20, kGreen);
+        EXPECT_COLOR(200, 50, kRed);
+        back.setColor(Color::white());
+        band.object().get<UIRect>()->setAnchoredPosition({0, -40.25f});  // 120.25 to 160.25
+        draw();
+        for (int y = 0; y < 200; ++y)
+            for (int x : {0, 200, 399}) {
+                ASSERT_FALSE(near(at(x, y), kGreen) || near(at(x, y), kBackground)) << "left over at " << x << "," << y;
+                if (y < 120 || y > 160) {
+                    EXPECT_COLOR(x, y, kWhite);
+                } else if (y > 121 && y < 160) {
+                    EXPECT_COLOR(x, y, kRed);
+                }
+            }
     }
 }
 
