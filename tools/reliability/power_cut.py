@@ -2,7 +2,7 @@
 """Cuts the power under the save code, again and again, on a loop-mounted ext4.
 
     power_cut.py --writer build/release/tools/reliability/vr_save_writer [--cuts 100] [--seed 1]
-                 [--in-place] [--expect-loss]
+                 [--in-place | --background] [--expect-loss]
 
 Each cut mounts the image, starts `vr_save_writer write` on it (saves with rising coins, each number
 printed once its save returned: a confirmed value), shuts the file system down at a random moment with
@@ -10,7 +10,8 @@ the shutdown ioctl without flushing its journal (what the device holds at that m
 survives, as after a power cut), then unmounts, mounts again (the journal is replayed) and reads the
 file with the game's reader. It fails when the file cannot be read or holds fewer coins than were
 confirmed. --in-place writes the control instead (the file rewritten in place, no sync, no rename);
-with --expect-loss the run passes only if the check catches it. Needs root (loop devices, mount and
+with --expect-loss the run passes only if the check catches it. --background hands the saves to the save
+file's writer thread, three at a time, confirming the last once the writer says it landed. Needs root (loop devices, mount and
 the ioctl); without it the loop is skipped with a message and status 77.
 """
 import argparse
@@ -40,6 +41,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--max-delay", type=float, default=0.3, help="latest cut, in seconds after the start")
     ap.add_argument("--in-place", action="store_true")
+    ap.add_argument("--background", action="store_true")
     ap.add_argument("--expect-loss", action="store_true")
     args = ap.parse_args()
     if os.geteuid() != 0:
@@ -86,7 +88,8 @@ def main():
             if r.returncode != 0:
                 problems.append(f"cut {k}: mount failed: {r.stderr.strip()}")
                 break
-            cmd = [args.writer, "write", mnt] + (["--in-place"] if args.in_place else [])
+            cmd = [args.writer, "write", mnt] + (["--in-place"] if args.in_place else []) + (
+                ["--background"] if args.background else [])
             writer = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             confirmed = []
             reader = threading.Thread(target=lambda: confirmed.extend(int(x) for x in writer.stdout))
@@ -124,7 +127,7 @@ def main():
         umount()
         subprocess.run(["rm", "-rf", work])
 
-    kind = "in-place control" if args.in_place else "durable save"
+    kind = "in-place control" if args.in_place else "durable save" + (" from the writer thread" if args.background else "")
     print(f"power-cut loop ({kind}): {k + 1} cuts in {time.monotonic() - started:.0f} s, {saves} confirmed "
           f"saves, {held} coins held at the end; {len(problems)} cuts lost a confirmed value or the file")
     for p in problems[:10]:

@@ -3,7 +3,10 @@
 //                                              coins of the file there, 0 without one), printing
 //                                              each number once its save has returned without error
 //                                              (with --in-place: rewritten in place, no sync, no rename
-//                                              - the control that a power cut must catch)
+//                                              - the control that a power cut must catch; with
+//                                              --background: three saves at a time handed to the
+//                                              writer thread, the last printed once Flush says the
+//                                              file holds it, as the game saves)
 //   vr_save_writer read FOLDER                 prints the coins of the save file, or says why it cannot
 //                                              be loaded and exits 1
 // Stops at the first failed save (a file system shut down under it) with status 3.
@@ -26,7 +29,7 @@ namespace {
 
 constexpr std::size_t kCoinsAt = 202;  // where the record's coins sit in the save file
 
-int writeLoop(bool inPlace) {
+int writeLoop(bool inPlace, bool background) {
     DataEncriptionDecription saver;
     GameData record;
     record.MarkCharacterAsUnlocked(0, true);
@@ -63,6 +66,15 @@ int writeLoop(bool inPlace) {
             const bool ok = out >= 0 && ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
             if (out >= 0) ::close(out);
             if (!ok) return 3;
+        } else if (background) {
+            // A newer save replaces one still waiting: only the last of the three needs to land.
+            for (int k = 0; k < 2; ++k, ++n) {
+                record.Coins(n);
+                saver.DataEncriptionInBackground(record);
+            }
+            record.Coins(n);
+            saver.DataEncriptionInBackground(record);
+            if (!DataEncriptionDecription::Flush() || failed()) return 3;
         } else {
             saver.DataEncription(record);
             if (failed()) return 3;
@@ -76,12 +88,15 @@ int writeLoop(bool inPlace) {
 
 int main(int argc, char** argv) {
     if (argc < 3 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "read") != 0)) {
-        std::fprintf(stderr, "usage: %s write FOLDER [--in-place] | read FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s write FOLDER [--in-place | --background] | read FOLDER\n", argv[0]);
         return 2;
     }
     engine::Log::setSink(engine::Log::Sink::StdErr);
     DataEncriptionDecription::SetPersistentDataPath(argv[2]);
-    if (std::strcmp(argv[1], "write") == 0) return writeLoop(argc > 3 && std::strcmp(argv[3], "--in-place") == 0);
+    if (std::strcmp(argv[1], "write") == 0) {
+        const std::string mode = argc > 3 ? argv[3] : "";
+        return writeLoop(mode == "--in-place", mode == "--background");
+    }
 
     GameData::gameInfo.reset();
     engine::LogCapture cap;
