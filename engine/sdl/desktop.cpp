@@ -130,7 +130,9 @@ void Desktop::begin(FrameDriver& driver) {
         // Sprite pictures first: a picture that became ready is a change to show.
         TextureCache& textures = painter_->textures();
         SpriteLibrary& sprites = RenderSystem::of(w).sprites();
-        if (const float scale = sprites.takeWarmUpRequest(); scale > 0.0f) textures.warmUp(sprites, scale);
+        // The warm-up waits until the first frame is out: that one is the start's.
+        if (!firstPresent_)
+            if (const float scale = sprites.takeWarmUpRequest(); scale > 0.0f) textures.warmUp(sprites, scale);
         textures.pump(kPictureSeconds);
         buildDrawList(w, list_);
         shakeOffset_ = shake_.offset(now());

@@ -364,6 +364,7 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     if (verts.empty() || idx.empty() || !onScreen(item, verts)) return;
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     const SpriteTexture sprite = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : SpriteTexture{};
+    if (sprite.pending) return;  // shown once its picture is made
     const bool placeholder = item.sprite && !sprite;
     // Opaque art in full colour hides what is behind it: drawn without blending.
     bool opaque = !sprite || sprite.opaque;

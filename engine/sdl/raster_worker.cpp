@@ -147,6 +147,15 @@ RasterResult RasterWorker::wait(uint64_t id) {
     return r;
 }
 
+void RasterWorker::hurry(uint64_t id) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(queue_.begin(), queue_.end(), [id](const Queued& q) { return q.id == id; });
+    if (it == queue_.begin() || it == queue_.end()) return;
+    Queued q = std::move(*it);
+    queue_.erase(it);
+    queue_.push_front(std::move(q));
+}
+
 bool RasterWorker::work(double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {

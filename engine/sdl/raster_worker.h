@@ -59,6 +59,8 @@ public:
     // That job's picture, made here if no thread has started it. The job must be unfinished or
     // finished and not taken yet; otherwise the result is empty with an error.
     RasterResult wait(uint64_t id);
+    // Moves a job no thread has started yet to the front of the queue.
+    void hurry(uint64_t id);
     // Does queued jobs on this thread until `seconds` have passed (at least one job when any
     // waits); for builds without threads. False when nothing waits any more.
     bool work(double seconds);

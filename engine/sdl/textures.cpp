@@ -45,8 +45,6 @@ void TextureCache::clear() {
 }
 
 void TextureCache::startWorkers(int threads) {
-    // SDL_image starts its PNG reader on first use, which is not safe on several threads at once.
-    IMG_Init(IMG_INIT_PNG);
     worker_ = std::make_unique<RasterWorker>(std::max(0, threads));
     jobs_.clear();
     for (auto& [name, e] : entries_) e.job = 0;
@@ -84,6 +82,8 @@ void TextureCache::request(Entry& e, const SpriteInfo& sprite, float scale) {
                       "x" + std::to_string(job.size.y) + " picture.");
     } else {
         job.size = glm::ivec2(sprite.pixelSize);  // only to choose where it goes
+        // SDL_image starts its PNG reader on first use, which is not safe on several threads at once.
+        if (!pngReady_) pngReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     }
     job.pad = std::max(job.size.x, job.size.y) <= kAtlasMaxSide ? kAtlasPad : 0;
     if (e.job) jobs_.erase(e.job);  // a smaller picture on its way is dropped when it comes
@@ -235,6 +235,12 @@ SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
     }
     if (!e.job || e.jobScale < target) request(e, sprite, target);
     if (async_ && e.drawn.texture) return e.drawn;  // until the bigger one is ready
+    if (async_ && worker_->threads() > 0) {
+        worker_->hurry(e.job);
+        SpriteTexture pending;
+        pending.pending = true;
+        return pending;
+    }
     const uint64_t job = e.job;
     if (jobs_.count(job)) {
         install(worker_->wait(job), true);

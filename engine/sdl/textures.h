@@ -7,11 +7,12 @@
 // Rasterising a big SVG takes tens of milliseconds, so a window makes its pictures on worker
 // threads (startWorkers) and the frame thread only uploads finished ones, a bounded amount a frame
 // (pump). A sprite drawn bigger keeps drawing from its current texture until the bigger one is
-// ready; a sprite with nothing to draw yet is waited for (done on the frame thread if no worker
-// has started it), so a scene's first frame shows its whole picture rather than parts popping in
-// later. warmUp starts every sprite of a library ahead of its scenes (the preloader does it), so
-// that wait is rare. Without workers (headless pictures, tests) every picture is made on the frame
-// that asks for it.
+// ready. A sprite with nothing to draw yet is left out (pending) and its picture goes to the
+// front of the queue: it shows a frame or two later. warmUp starts every sprite of a library ahead
+// of its scenes (the preloader does, under its opaque fade), so the screens after it find them
+// ready. With no threads (a browser) such a sprite is made on the spot instead, as nothing else
+// would make it soon. Without workers at all (headless pictures, tests) every picture is made on
+// the frame that asks for it.
 //
 // Pictures up to kAtlasMaxSide a side share atlas pages (kAtlasSide square), each with its edge
 // pixels repeated kAtlasPad pixels around it so linear filtering never takes in a neighbour;
@@ -36,6 +37,7 @@ struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     SDL_FRect uv{0.0f, 0.0f, 1.0f, 1.0f};  // the sprite's rectangle in the texture, in 0..1
     bool opaque = false;                   // every pixel's alpha is 255 (found when the picture is made)
+    bool pending = false;                  // no texture yet: being made (draw nothing, not a placeholder)
 
     explicit operator bool() const { return texture != nullptr; }
     // A sprite texture point (0..1 over the sprite) as a point of the texture.
@@ -130,6 +132,7 @@ private:
     std::vector<Page> pages_;
     std::vector<Upload> uploads_;
     uint64_t changes_ = 0;
+    bool pngReady_ = false;
 };
 
 }  // namespace engine::sdl

@@ -100,9 +100,11 @@ TEST(RasterWorker, PicturesAreTakenOrWaitedForAndShutdownDropsTheRest) {
         RasterWorker worker(1);
         for (int i = 0; i < 200; ++i) worker.submit({red, {400, 200}, 0});
     }
-    // Without threads nothing happens until work() or wait().
+    // Without threads nothing happens until work() or wait(); a job hurried goes first.
     RasterWorker none(0);
+    const uint64_t later = none.submit({red, {20, 10}, 0});
     const uint64_t id = none.submit({red, {40, 20}, 0});
+    none.hurry(id);
     bool ran = false;
     none.post([&] { ran = true; });
     RasterResult r;
@@ -112,6 +114,8 @@ TEST(RasterWorker, PicturesAreTakenOrWaitedForAndShutdownDropsTheRest) {
     ASSERT_TRUE(none.take(r));
     EXPECT_EQ(r.id, id);
     EXPECT_TRUE(r.surface);
+    ASSERT_TRUE(none.take(r));
+    EXPECT_EQ(r.id, later);
 }
 
 SDL_Color pixel(SDL_Surface* s, int x, int y) {
@@ -125,21 +129,26 @@ TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
     std::string error;
     auto target = OffscreenTarget::create({64, 64}, error);
     ASSERT_TRUE(target) << error;
-    const SpriteInfo red{"red",        files.svg("red", R"(<rect width="40" height="20" fill="#FF0000"/>)").string(),
-                         {40, 20},     100,
-                         {0.5f, 0.5f}, {}};
-    const SpriteInfo big{
-        "big",        files.svg("big", R"(<rect width="600" height="600" fill="#0000FF"/>)", 600, 600).string(),
-        {600, 600},   100,
-        {0.5f, 0.5f}, {}};
+    auto info = [&](const char* name, int w, int h, const char* fill) {
+        const std::string body = std::string("<rect width=\"") + std::to_string(w) + "\" height=\"" +
+                                 std::to_string(h) + "\" fill=\"" + fill + "\"/>";
+        return SpriteInfo{name, files.svg(name, body, w, h).string(), {w, h}, 100, {0.5f, 0.5f}, {}};
+    };
+    const SpriteInfo red = info("red", 40, 20, "#FF0000"), big = info("big", 600, 600, "#0000FF");
     auto width = [](const SpriteTexture& t) { return t.uv.w * float(TextureCache::kAtlasSide); };
 
     for (int threads : {0, 2}) {
         SCOPED_TRACE(threads);
         TextureCache textures(target->renderer());
         textures.startWorkers(threads);
-        // Nothing to draw yet: waited for.
-        const SpriteTexture first = textures.get(red, 1.0f);
+        // Nothing to draw yet: left out while worker threads make it, made on the spot without.
+        SpriteTexture first = textures.get(red, 1.0f);
+        EXPECT_EQ(first.pending, threads > 0);
+        if (first.pending) {
+            EXPECT_FALSE(first);
+            EXPECT_TRUE(textures.finishAll());
+            first = textures.get(red, 1.0f);
+        }
         ASSERT_TRUE(first);
         EXPECT_FLOAT_EQ(width(first), 40.0f);
         // Drawn twice as big: the small one draws until the big one is uploaded.
@@ -151,6 +160,8 @@ TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
         EXPECT_EQ(second.texture, first.texture);  // both on the one atlas page
         EXPECT_FALSE(textures.finishAll());
         // A big picture has a texture of its own, all of it.
+        textures.get(big, 1.0f);
+        textures.finishAll();
         const SpriteTexture own = textures.get(big, 1.0f);
         ASSERT_TRUE(own);
         EXPECT_NE(own.texture, first.texture);
@@ -158,11 +169,6 @@ TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
         EXPECT_TRUE(own.opaque);
         // Warmed up: made without being drawn, uploaded by pump (a big picture in strips, one a
         // call with no time to spare).
-        auto info = [&](const char* name, int w, int h, const char* fill) {
-            const std::string body = std::string("<rect width=\"") + std::to_string(w) + "\" height=\"" +
-                                     std::to_string(h) + "\" fill=\"" + fill + "\"/>";
-            return SpriteInfo{name, files.svg(name, body, w, h).string(), {w, h}, 100, {0.5f, 0.5f}, {}};
-        };
         SpriteLibrary library;
         library.add(info("later", 40, 20, "#00FF00\" fill-opacity=\"0.5"));
         library.add(info("wide", 900, 500, "#00FF00"));
