@@ -359,10 +359,11 @@ void UISystem::refreshVisuals() {
 void UISystem::preUpdate(World& world) {
     layout();
     Input& in = world.input();
-    const bool keyTap = in.pointerVirtual() && (in.pointerDown() || in.pointerHeld() || in.pointerUp());
+    const bool pointerEvent = in.pointerDown() || in.pointerHeld() || in.pointerUp();
+    const bool keyTap = in.pointerVirtual() && pointerEvent;
     Selectable* over = nullptr;
     pointerOverFrame_ = ~uint64_t(0);
-    if (!keyTap && (in.pointerDown() || in.pointerHeld() || in.pointerUp())) {
+    if (!keyTap && pointerEvent) {
         raycast(in.pointerPosition(), hits_);
         pointerOver_ = !hits_.empty();
         pointerOverFrame_ = world.time().frameCount;
@@ -380,8 +381,10 @@ void UISystem::preUpdate(World& world) {
             }
         }
     }
+    const bool wasInside = pressedInside_;
     pressedInside_ = pressed_ && pressed_.get() == over;
-    refreshVisuals();
+    // Without the pointer nothing pressed changed; what else changed is shown by postUpdate's.
+    if (pointerEvent || wasInside != pressedInside_) refreshVisuals();
 }
 
 void UISystem::postUpdate(World&) {

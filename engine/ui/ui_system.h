@@ -5,8 +5,9 @@
 // preUpdate: lays out every canvas, then reads the primary pointer of engine::Input (presses that
 // come from keys, pointerVirtual, are ignored): a press goes to the Selectable hit (see
 // selectable.h), a release clicks it when it is released over the same one. Only a frame with the
-// pointer down, held or released casts a ray. postUpdate lays out again and refreshes the buttons'
-// transitions, so the frame is drawn as the updates left it.
+// pointer down, held or released casts a ray (and refreshes the buttons' transitions for it).
+// postUpdate lays out again and refreshes the transitions, so the frame is drawn as the updates
+// left it.
 //
 // Layout: a canvas is laid out again when its tree changed (objects or UI components came, went
 // or moved in the hierarchy) or its rectangle did (screen size, scaling settings); a rectangle's
