@@ -5,7 +5,8 @@
 //   flushes, handing one to the writer thread, and a load.
 // - BM_FrameStallOfASave: what the frame thread waits for when a save happens at game over and on a
 //   purchase, the save written on the frame thread (as it was) beside the save handed to the writer
-//   thread (as it is), interleaved; p50, p99 and worst in microseconds.
+//   thread (as it is), interleaved; p50, p99 and worst in microseconds. The wheel's prize, which
+//   still waits for its saves, beside them.
 // - BM_RecordRunWrites: a record run at real time (60 frames a second, a new best every second, a
 //   coin every half second), the preference store and the save file on disk, every byte written and
 //   every sync counted through SQLite's file layer and the engine's file calls. Before: the store
@@ -34,6 +35,7 @@
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "game/run/RunRecord.h"
+#include "game/wheel/OwedPrizes.h"
 
 namespace {
 
@@ -270,7 +272,7 @@ void BM_FrameStallOfASave(benchmark::State& state) {
     SaveWorld world(folder.file("prefs.sqlite3"));
     DataEncriptionDecription& saver = *ChcekObjectLockOrUnlock::instanceData;
     GameData& record = *GameData::gameInfo;
-    Stalls overBefore, overAfter, buyBefore, buyAfter;
+    Stalls overBefore, overAfter, buyBefore, buyAfter, wheel;
     int coins = 0, best = 0;
     for (auto _ : state) {
         for (int round = 0; round < static_cast<int>(state.range(0)); ++round) {
@@ -310,12 +312,20 @@ void BM_FrameStallOfASave(benchmark::State& state) {
             world.unlock->CheckPlayerAvatarUnlock(3, 500);
             buyAfter.add(Clock::now() - t0);
             DataEncriptionDecription::Flush();
+
+            // A wheel prize paid: still waits on the frame thread for the store's syncs and the save,
+            // so that the prize stays owed until the file holds it.
+            ZemkoFW::OwedPrizes::Draw(world.prefs, 25);
+            t0 = Clock::now();
+            ZemkoFW::OwedPrizes::Pay(world.prefs, 25);
+            wheel.add(Clock::now() - t0);
         }
     }
     overBefore.report(state, "game_over_on_frame_thread");
     overAfter.report(state, "game_over_writer_thread");
     buyBefore.report(state, "purchase_on_frame_thread");
     buyAfter.report(state, "purchase_writer_thread");
+    wheel.report(state, "wheel_prize_on_frame_thread");
 }
 BENCHMARK(BM_FrameStallOfASave)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
