@@ -96,6 +96,20 @@ void BM_AutoplayFrames(benchmark::State& state) {
     count(state, "work_", work);
     state.counters["frames"] = double(frames.size());
     state.counters["first_ms"] = frames[0].workMs;
+    // Where the long ones were, to find what made them.
+    std::string longOnes;
+    int listed = 0;
+    for (size_t i = 1; i < frames.size() && listed < 20; ++i) {
+        if (frames[i].workMs <= 2000.0 / 60.0) continue;
+        char item[64];
+        std::snprintf(item, sizeof item, "%s%.2f s: %.0f ms", listed ? ", " : "", frames[i].startMs / 1000.0,
+                      frames[i].workMs);
+        longOnes += item;
+        ++listed;
+    }
+    if (listed)
+        std::fprintf(stderr, "%s, %s: frames of over 33.3 ms of work, at (from the first frame) %s\n", renderer.name,
+                     warm ? "warm caches" : "empty caches", longOnes.c_str());
     if (!warm) warmCaches[r] = std::move(cache);
 }
 BENCHMARK(BM_AutoplayFrames)

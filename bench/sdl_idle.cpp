@@ -1,10 +1,11 @@
 // The CPU a still-standing game costs, to be run under a display (Xvfb :86 -screen 0 1920x1080x24 &
 // DISPLAY=:86 bench_sdl_idle):
 //
-//   BM_IdleCpu/renderer:R/screen:S  the game left on its home screen (S 0) or on the pause overlay of
-//       a run (S 1), beside bench_sdl_bare --seconds, a bare SDL2 window presenting cleared frames at
-//       the display's rate, with the OpenGL (R 0) or the software renderer (R 1). Each round launches
-//       both (the order turns), waits VR_BENCH_SETTLE seconds (default 8) for the screen to be reached,
+//   BM_IdleCpu/renderer:R/screen:S  the game left on its home screen (S 0), on the pause overlay of
+//       a run (S 1) or on the settings popup over the home screen (S 2), beside bench_sdl_bare
+//       --seconds, a bare SDL2 window presenting cleared frames at the display's rate, with the OpenGL
+//       (R 0) or the software renderer (R 1). Each of VR_BENCH_ROUNDS rounds (default 3) launches both
+//       (the order turns), waits VR_BENCH_SETTLE seconds (default 8) for the screen to be reached,
 //       then takes the process's CPU time (user + system, every thread, /proc/<pid>/stat) over
 //       VR_BENCH_SECONDS (default 15). A fresh data folder each time; the caches are warm.
 //   Counters (medians over the rounds): game_cpu_pct, bare_cpu_pct (of one core), x_cpu (game / bare),
@@ -30,12 +31,20 @@ double envSeconds(const char* name, double fallback) {
     return s > 0.0 ? s : fallback;
 }
 
+// VR_BENCH_ROUNDS rounds (default 3).
+int rounds() {
+    const char* v = std::getenv("VR_BENCH_ROUNDS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 3;
+}
+
 // The screens, reached by the game's own script language from a first start (its intro skipped).
 const char* const kScreens[] = {
     "wait 3.6\ntap IntroSkip\n",
     "wait 3.6\ntap IntroSkip\nwait 0.1\ntap Play\nwait 1.2\nkey space\nwait 1\ntap Pause\n",
+    "wait 3.6\ntap IntroSkip\nwait 0.5\ntap Settings\n",
 };
-const char* const kScreenNames[] = {"home screen", "pause overlay"};
+const char* const kScreenNames[] = {"home screen", "pause overlay", "settings popup"};
 
 struct Sample {
     double cpuPct = -1.0;
@@ -152,8 +161,8 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpu)
     ->ArgNames({"renderer", "screen"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Iterations(3)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(rounds())
     ->Unit(benchmark::kSecond);
 
 }  // namespace
