@@ -71,7 +71,8 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update();  // this one does nothing, and the world stops calling it
+    // This one does nothing, and the world stops calling it: an override never calls it.
+    virtual void update();
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
