@@ -5,6 +5,9 @@
 //   DISPLAY=:82 SDL_AUDIODRIVER=dummy bench/bench_sdl_frame                          (OpenGL on llvmpipe)
 //   DISPLAY=:82 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software bench/bench_sdl_frame
 //
+// The software renderer's frames are shown without SDL's OpenGL framebuffer
+// (SDL_FRAMEBUFFER_ACCELERATION=0 unless given), as the other window benchmarks show them.
+//
 // BM_GamePlayFrame: the run scene the game's content builds, a few seconds into a run the bot plays,
 // drawn by the painter into a 1920 x 1080 window. Frame by frame, interleaved with it: one
 // full-screen opaque copy of a 1920 x 1080 texture (the floor: every pixel written once, nothing
@@ -70,6 +73,8 @@ struct Game {
 
     bool open(std::string& error) {
         engine::Log::setSink(engine::Log::Sink::None);
+        if (const char* driver = getenv("SDL_RENDER_DRIVER"); driver && std::string(driver) == "software")
+            setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
         desktop = engine::sdl::Desktop::open({"Vantor Run bench", kSize, false}, error);
         if (!desktop) return false;
         if (desktop->window().pixelSize() != kSize) {

@@ -177,9 +177,24 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
     }
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const int sx0 = int(std::lround(q.uvMin.x * float(tw))), sy0 = int(std::lround(q.uvMin.y * float(th)));
-    const SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(q.uvMax.x * float(tw))) - sx0),
-                       std::max(1, int(std::lround(q.uvMax.y * float(th))) - sy0)};
+    glm::vec2 s0 = q.uvMin * glm::vec2(tw, th), s1 = q.uvMax * glm::vec2(tw, th);
+    if (software_ &&
+        (dst.x < 0.0f || dst.y < 0.0f || dst.x + dst.w > float(size_.x) || dst.y + dst.h > float(size_.y))) {
+        // SDL's software renderer scales a copy that reaches past the screen's edge into a picture
+        // of its whole size first: only the part on the screen is handed to it.
+        const glm::vec2 d0{dst.x, dst.y}, d1{dst.x + dst.w, dst.y + dst.h};
+        const glm::vec2 c0 = glm::max(d0, glm::vec2(0.0f)), c1 = glm::min(d1, glm::vec2(size_));
+        if (c1.x <= c0.x || c1.y <= c0.y) return;
+        glm::vec2 f0 = (c0 - d0) / (d1 - d0), f1 = (c1 - d0) / (d1 - d0);  // the part, in 0..1 of the quad
+        if (q.flip & SDL_FLIP_HORIZONTAL) f0.x = 1.0f - f0.x, f1.x = 1.0f - f1.x, std::swap(f0.x, f1.x);
+        if (q.flip & SDL_FLIP_VERTICAL) f0.y = 1.0f - f0.y, f1.y = 1.0f - f1.y, std::swap(f0.y, f1.y);
+        const glm::vec2 size = s1 - s0;
+        s1 = s0 + size * f1;
+        s0 += size * f0;
+        dst = {c0.x, c0.y, c1.x - c0.x, c1.y - c0.y};
+    }
+    const int sx0 = int(std::lround(s0.x)), sy0 = int(std::lround(s0.y));
+    const SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(s1.x)) - sx0), std::max(1, int(std::lround(s1.y)) - sy0)};
     SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
     SDL_SetTextureAlphaMod(texture, q.color.a);
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, q.flip);
