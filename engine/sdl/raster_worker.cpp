@@ -90,7 +90,7 @@ void RasterWorker::loop() {
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
+        if (stop_) break;
         Queued q = std::move(queue_.front());
         queue_.pop_front();
         if (q.chore) {
@@ -106,6 +106,9 @@ void RasterWorker::loop() {
         finish(std::move(r));
         lock.lock();
     }
+    lock.unlock();
+    // SDL keeps per-thread data (its error text) for threads it did not start: free ours.
+    SDL_TLSCleanup();
 }
 
 bool RasterWorker::take(RasterResult& out) {
