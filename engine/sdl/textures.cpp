@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -252,10 +253,13 @@ SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
 
 void TextureCache::warmUp(const SpriteLibrary& library, float scale) {
     if (!async_) return;
+    warmUpStart_ = SDL_GetPerformanceCounter();
+    warmUpCount_ = 0;
     for (const SpriteInfo* s : library.all()) {
         Entry& e = entries_[s->name];
         if (e.failed || e.drawn.texture || e.job || s->path.empty()) continue;
         request(e, *s, endsWith(s->path, ".svg") ? rasterScale(scale, s->pixelSize) : 1.0f);
+        ++warmUpCount_;
     }
 }
 
@@ -274,6 +278,13 @@ void TextureCache::pump(double seconds) {
     for (bool first = true; (first || SDL_GetPerformanceCounter() < until) && worker_->take(r); first = false) {
         install(std::move(r), false);
         r = {};
+    }
+    if (warmUpStart_ && jobs_.empty() && uploads_.empty()) {
+        const double took = double(SDL_GetPerformanceCounter() - warmUpStart_) / double(SDL_GetPerformanceFrequency());
+        char seconds[16];
+        std::snprintf(seconds, sizeof seconds, "%.2f", took);
+        Log::info("Sprite pictures made ahead: " + std::to_string(warmUpCount_) + " in " + seconds + " s.");
+        warmUpStart_ = 0;
     }
 }
 

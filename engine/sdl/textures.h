@@ -79,8 +79,8 @@ public:
 
     // The largest side of any picture made from an SVG, whatever size the file declares.
     static constexpr int kMaxRasterSide = 4096;
-    static constexpr int kAtlasSide = 2048;
-    static constexpr int kAtlasMaxSide = 512;
+    static constexpr int kAtlasSide = 1024;
+    static constexpr int kAtlasMaxSide = 256;
     static constexpr int kAtlasPad = 2;
     // The raster scale a drawn scale asks for: quarter steps, at most 4 and kMaxRasterSide pixels a side.
     static float rasterScale(float scale, glm::vec2 pixelSize);
@@ -133,6 +133,8 @@ private:
     std::vector<Upload> uploads_;
     uint64_t changes_ = 0;
     bool pngReady_ = false;
+    Uint64 warmUpStart_ = 0;  // performance counter at warmUp, until its pictures are all in
+    size_t warmUpCount_ = 0;
 };
 
 }  // namespace engine::sdl
