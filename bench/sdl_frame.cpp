@@ -108,6 +108,7 @@ struct Game {
     }
     // One frame of the game up to its draw list (not timed).
     void step() {
+        desktop->painter().textures().pump(0.004);  // pictures made on the workers, as the window loop does
         bot.beforeFrame(*world);
         world->frame(kDt);
         engine::buildDrawList(*world, list);
@@ -158,6 +159,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
         const Obstical* course = Obstical::instance.get();
         running = course && Obstical::tabToStart && course->timer >= 3.0f;
     }
+    painter.textures().finishAll();  // every picture there before the timed frames
     if (!running) {
         state.SkipWithError("the bot did not start a run");
         SDL_DestroyTexture(floor);
