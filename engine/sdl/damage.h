@@ -4,7 +4,7 @@
 // that keeps its picture between presents repaints only those parts.
 //
 //   const auto& areas = damage.compare(list, shake);   // empty: nothing to repaint
-//   for (const SDL_Rect& a : areas) painter.draw(list, shake, &a);
+//   painter.draw(list, shake, areas);                   // repaints those alone
 #include <SDL2/SDL_rect.h>
 
 #include <cstdint>

@@ -156,8 +156,7 @@ void Desktop::begin(FrameDriver& driver) {
             }
         }
         if (kept_.kept()) {
-            for (const SDL_Rect& area : damage_.compare(list_, shakeOffset_))
-                if (!painter_->draw(list_, shakeOffset_, area)) break;  // it painted everything
+            painter_->draw(list_, shakeOffset_, damage_.compare(list_, shakeOffset_));
         } else {
             painter_->draw(list_, shakeOffset_);
             damage_.reset();

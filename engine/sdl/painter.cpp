@@ -682,16 +682,18 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (SDL_GetRendererOutputSize(renderer_, &size_.x, &size_.y) != 0) size_ = {list.screen.width, list.screen.height};
     offset_ = worldOffset;
-    calls_ = {};
+    if (!sameFrame_) calls_ = {};
     frameTarget_ = needsMasks(list) ? target(frame_) : nullptr;
     // Texts first: their lines are needed to know where masked runs draw.
-    textQuads_.resize(list.items.size());
-    for (size_t i = 0; i < list.items.size(); ++i)
-        if (list.items[i].kind == DrawKind::Text) {
-            layoutText(list.items[i], textQuads_[i]);
-        } else {
-            textQuads_[i].clear();
-        }
+    if (!sameFrame_) {
+        textQuads_.resize(list.items.size());
+        for (size_t i = 0; i < list.items.size(); ++i)
+            if (list.items[i].kind == DrawKind::Text) {
+                layoutText(list.items[i], textQuads_[i]);
+            } else {
+                textQuads_[i].clear();
+            }
+    }
     if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
     run_ = Run{};
     // No clear under a first item that hides the whole screen (a background picture).
@@ -751,19 +753,23 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         SDL_RenderCopy(renderer_, frameTarget_, nullptr, nullptr);
         ++calls_.copies;
     }
-    texts_.endFrame();
+    if (!sameFrame_) texts_.endFrame();
 }
 
-bool Painter::draw(const DrawList& list, glm::vec2 worldOffset, const SDL_Rect& area) {
+bool Painter::draw(const DrawList& list, glm::vec2 worldOffset, std::span<const SDL_Rect> areas) {
     if (needsMasks(list)) {
         draw(list, worldOffset);
         return false;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, &area);
-    area_ = &area;
-    draw(list, worldOffset);
+    for (size_t k = 0; k < areas.size(); ++k) {
+        SDL_RenderSetClipRect(renderer_, &areas[k]);
+        area_ = &areas[k];
+        sameFrame_ = k > 0;
+        draw(list, worldOffset);
+    }
     area_ = nullptr;
+    sameFrame_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     return true;
 }

@@ -40,9 +40,9 @@ public:
     // not the UI (a camera shake). Leaves the window as the render target, ready to be read back
     // or presented.
     void draw(const DrawList& list, glm::vec2 worldOffset = {0.0f, 0.0f});
-    // Repaints only `area` of the window, leaving the rest as it is (for a window that keeps its
+    // Repaints only `areas` of the window, leaving the rest as it is (for a window that keeps its
     // picture between presents). False when it painted the whole frame instead (masks need it).
-    bool draw(const DrawList& list, glm::vec2 worldOffset, const SDL_Rect& area);
+    bool draw(const DrawList& list, glm::vec2 worldOffset, std::span<const SDL_Rect> areas);
 
     // What the last draw() handed the renderer: a frame's cost grows with these calls.
     struct Calls {
@@ -131,6 +131,7 @@ private:
     std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
     bool software_ = false;
     const SDL_Rect* area_ = nullptr;  // the part being repainted; null: all
+    bool sameFrame_ = false;          // another area of the frame just painted: its texts are laid out
     Run run_;
     Calls calls_;
 };

@@ -68,10 +68,9 @@ struct Repaint : ::testing::Test {
         w.frame(1.0f / 60.0f);
         buildDrawList(w, list);
         double repainted = 0.0;
-        for (const SDL_Rect& a : damage.compare(list, shake)) {
-            repainted += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
-            if (!partialPainter->draw(list, shake, a)) break;
-        }
+        const std::vector<SDL_Rect>& areas = damage.compare(list, shake);
+        for (const SDL_Rect& a : areas) repainted += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
+        EXPECT_TRUE(partialPainter->draw(list, shake, areas));
         fullPainter->draw(list, shake);
         w.endFrame();
         return repainted;
