@@ -20,6 +20,8 @@ constexpr const char* kLibraryName = "Assembly-Brikol, Version=0.0.0.0, Culture=
 constexpr const char* kClassName = "GameData";
 constexpr const char* kSaveFailed = "Exception is detected On Encription...";
 constexpr const char* kLoadFailed = "Exception is detected On Decription...";
+// Room made for a save record ahead of the first save (one is under 300 bytes with every runner).
+constexpr size_t kRecordBytes = 1024;
 
 constexpr engine::nrbf::MemberSpec kMembers[] = {
     {"playerAvatarIndex", engine::nrbf::MemberKind::Int32},
@@ -113,7 +115,7 @@ struct Job {
 // The saves of every saver and what became of them. One mutex guards it all and is never held while
 // a file is written: a save waits in `waiting` (a newer one replaces it) until the writer thread takes
 // it into `writing`. A save that waits for its answer writes on its own thread, after the one being
-// written, and drops the one waiting. The thread starts with the first save handed over and ends
+// written, and drops the one waiting. The thread starts with the first use of the saver and ends
 // with the process, writing what still waits.
 class SaveWriter {
 public:
@@ -140,13 +142,17 @@ public:
         if (asked(path, bytes)) return;
         if (at && failed_.waiting(bytes, *at)) return;
         failed_.valid = false;
-        Job job{path, {bytes.begin(), bytes.end()}, at};
+        // Into the storage of a save already written: saves while running allocate nothing.
+        Job job = takeStorage();
+        job.path.assign(path);
+        job.bytes.assign(bytes.begin(), bytes.end());
+        job.at = at;
 #ifdef __EMSCRIPTEN__
         idle_.wait(lock, [&] { return !writing_; });
         write(lock, std::move(job));
 #else
+        if (waiting_) keepStorage(std::move(*waiting_));  // older than this one
         waiting_ = std::move(job);
-        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
         wake_.notify_one();
 #endif
     }
@@ -163,17 +169,29 @@ public:
         report(reason);
     }
 
-    // Another folder: its first failure is news.
-    void forgetFailures() {
+    // Another folder: its first failure is news. The saves' storage is made here, for a path of
+    // that length, rather than in the frame of a first save.
+    void newFolder(size_t pathLength) {
         std::unique_lock lock(m_);
         idle_.wait(lock, [&] { return !waiting_ && !writing_; });
         failure_.clear();
         failed_.valid = false;
         ok_ = true;
+        while (spare_.size() < spare_.capacity()) spare_.emplace_back();
+        for (Job& j : spare_) {
+            j.path.reserve(pathLength);
+            j.bytes.reserve(kRecordBytes);
+        }
     }
 
 private:
-    SaveWriter() { engine::Log::captured(); }  // the log is made first, so it outlives the writer
+    SaveWriter() {
+        engine::Log::captured();  // the log is made first, so it outlives the writer
+        spare_.reserve(3);
+#ifndef __EMSCRIPTEN__
+        thread_ = std::thread([this] { loop(); });  // at start-up, not in the frame of the first save
+#endif
+    }
     ~SaveWriter() {
         {
             std::lock_guard lock(m_);
@@ -227,8 +245,20 @@ private:
             report(thrown.empty() ? written.reason() : thrown);
             if (j.at) failed_ = {true, j.bytes, *j.at};
         }
+        keepStorage(std::move(*writing_));
         writing_.reset();
         idle_.notify_all();
+    }
+
+    // One waiting, one being written and one being asked for: three keep every save's storage.
+    Job takeStorage() {
+        if (spare_.empty()) return {};
+        Job j = std::move(spare_.back());
+        spare_.pop_back();
+        return j;
+    }
+    void keepStorage(Job j) {
+        if (spare_.size() < spare_.capacity()) spare_.push_back(std::move(j));
     }
 
     // A failure is logged with its reason once; the same failure again is quiet (saves are retried),
@@ -245,8 +275,9 @@ private:
     std::condition_variable idle_;  // callers wait for the save being written
     std::optional<Job> waiting_;
     std::optional<Job> writing_;
-    bool ok_ = true;       // the latest save landed
-    std::string failure_;  // the reason of the latest failed save, "" after one that worked
+    std::vector<Job> spare_;  // the storage of saves written or dropped, for the next ones
+    bool ok_ = true;          // the latest save landed
+    std::string failure_;     // the reason of the latest failed save, "" after one that worked
     LastWrite last_;
     FailedWrite failed_;
     bool stop_ = false;
@@ -268,9 +299,9 @@ std::span<const std::uint8_t> encode(engine::nrbf::Writer& bf, std::int32_t avat
 }  // namespace
 
 void DataEncriptionDecription::SetPersistentDataPath(std::string folder) {
-    SaveWriter::get().forgetFailures();  // after the saves to the old folder
     persistentDataPath() = std::move(folder);
     savePathOfFolder() = persistentDataPath() + kFileName;
+    SaveWriter::get().newFolder(savePath().size());  // after the saves to the old folder
 }
 
 const std::string& DataEncriptionDecription::PersistentDataPath() { return persistentDataPath(); }
