@@ -242,7 +242,8 @@ void Painter::flush() {
     if (!batchIndices_.empty()) {
         setBlend(batchTexture_, batchBlend_);
         // The filter is the texture's and takes effect at once: what is queued with the other one
-        // is drawn first.
+        // is drawn first. (SDL's OpenGL renderers bind the texture to set it, unknown to their
+        // own bookkeeping: harmless only because this texture's draw is the next one.)
         SDL_ScaleMode current = SDL_ScaleModeLinear;
         if (batchTexture_ && SDL_GetTextureScaleMode(batchTexture_, &current) == 0 && current != batchScale_) {
             SDL_RenderFlush(renderer_);

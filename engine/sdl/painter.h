@@ -4,6 +4,14 @@
 // squashes, a negative scale mirrors), texts through SDL2_ttf, placeholders for sprites whose file
 // is missing.
 //
+// Pixel work is what a CPU rasteriser spends a frame on, so: art that is opaque and drawn in full
+// colour is drawn without blending; there is no clear under a first item that hides the screen (a
+// background), and that background is left out under the largest opaque band drawn over it later
+// (a track of tiles); consecutive draws of one texture (an atlas page) in one blend and scale mode
+// go to the renderer as one geometry call; texels that land on whole pixels one for one are
+// sampled nearest (the same picture as linear, far cheaper). The software renderer gets upright
+// rectangles as copies instead, each alone (it draws them that way anyway).
+//
 // Masks: SDL renderers have no stencil, so the stencil is kept as two grey coverage textures per
 // mask depth: inside (the stencil is at that depth) and outside (it is not), built from the mask
 // shapes with the renderer's built-in blend modes only. Items limited to the inside or the outside
