@@ -19,8 +19,13 @@
 namespace engine::sdl {
 namespace {
 // The time a frame spends on sprite pictures before it is drawn: uploading finished ones (at least
-// one), and in a browser first making them.
+// one), and in a browser first making them (half of it; more there, as the preloader's frames are
+// light and a browser has no other thread to make them on).
+#ifdef __EMSCRIPTEN__
+constexpr double kPictureSeconds = 0.012;
+#else
 constexpr double kPictureSeconds = 0.004;
+#endif
 }  // namespace
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
