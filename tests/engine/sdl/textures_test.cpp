@@ -158,6 +158,14 @@ TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
         const SpriteTexture second = textures.get(red, 2.0f);
         EXPECT_FLOAT_EQ(width(second), 80.0f);
         EXPECT_EQ(second.texture, first.texture);  // both on the one atlas page
+        // The smaller picture's place was given back: the next picture of its size takes it.
+        const SpriteInfo blue = info("blue", 40, 20, "#0000FF");
+        textures.get(blue, 1.0f);
+        textures.finishAll();
+        const SpriteTexture third = textures.get(blue, 1.0f);
+        EXPECT_EQ(third.texture, first.texture);
+        EXPECT_EQ(third.uv.x, first.uv.x);
+        EXPECT_EQ(third.uv.y, first.uv.y);
         EXPECT_FALSE(textures.finishAll());
         // A big picture has a texture of its own, all of it.
         textures.get(big, 1.0f);
