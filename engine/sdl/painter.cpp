@@ -215,6 +215,7 @@ void Painter::drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, co
 
 void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indices, int indexCount) {
     if (vertices_.empty() || indexCount <= 0) return;
+    if (texture) snapToPixels(texture, indices, indexCount);
     if (software_) {
         flush();
         setBlend(texture, mode);
@@ -275,6 +276,36 @@ bool Painter::texelForPixel(SDL_Texture* texture, const int* indices, int indexC
     const float sw = (q.uvMax.x - q.uvMin.x) * float(tw), sh = (q.uvMax.y - q.uvMin.y) * float(th);
     return whole(q.dst.x) && whole(q.dst.y) && whole(sx) && whole(sy) && std::abs(q.dst.w - sw) < 1e-2f &&
            std::abs(q.dst.h - sh) < 1e-2f;
+}
+
+void Painter::snapToPixels(SDL_Texture* texture, const int* indices, int indexCount) {
+    // An upright quad drawn at its picture's own size (a tile, a sprite, a line of text) but
+    // between pixels is moved onto whole pixels: then every texel falls on one pixel, which both
+    // renderers draw far cheaper (nearest sampling, an unscaled copy) and sharper, and the picture
+    // moves by less than half a pixel. Neighbours between the same pixels move alike: no seams.
+    if (vertices_.size() != 4 || indexCount != 6) return;
+    const SDL_Vertex* corners[6];
+    for (int i = 0; i < 6; ++i) {
+        if (indices[i] < 0 || indices[i] > 3) return;
+        corners[i] = &vertices_[size_t(indices[i])];
+    }
+    RectQuad q;
+    if (shapeOf(corners, q) != Shape::Upright) return;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return;
+    const float sw = (q.uvMax.x - q.uvMin.x) * float(tw), sh = (q.uvMax.y - q.uvMin.y) * float(th);
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-2f; };
+    constexpr float kSameSize = 0.05f;  // pixels a side: far below what linear sampling would show
+    if (!whole(q.uvMin.x * float(tw)) || !whole(q.uvMin.y * float(th)) || !whole(sw) || !whole(sh) ||
+        std::abs(q.dst.w - sw) > kSameSize || std::abs(q.dst.h - sh) > kSameSize)
+        return;
+    const float x0 = std::round(q.dst.x), y0 = std::round(q.dst.y);
+    const float x1 = x0 + std::round(sw), y1 = y0 + std::round(sh);
+    const float mx = q.dst.x + q.dst.w * 0.5f, my = q.dst.y + q.dst.h * 0.5f;
+    for (SDL_Vertex& v : vertices_) {
+        v.position.x = v.position.x < mx ? x0 : x1;
+        v.position.y = v.position.y < my ? y0 : y1;
+    }
 }
 
 void Painter::setBlend(SDL_Texture* texture, SDL_BlendMode mode) {

@@ -105,6 +105,8 @@ private:
     void submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indices, int indexCount);
     void flush();
     bool texelForPixel(SDL_Texture* texture, const int* indices, int indexCount) const;
+    // vertices_ on whole pixels when they draw one upright quad at its texture's own size.
+    void snapToPixels(SDL_Texture* texture, const int* indices, int indexCount);
     void setBlend(SDL_Texture* texture, SDL_BlendMode mode);
     void submitSoftware(SDL_Texture* texture, const int* indices, int indexCount);
     void drawRect(SDL_Texture* texture, const RectQuad& q);

@@ -394,6 +394,29 @@ TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
     EXPECT_COLOR(20, 20, kBlue);    // in neither
 }
 
+TEST_F(Paint, PicturesAtTheirOwnSizeBetweenPixelsLandOnWholePixelsWithoutSeams) {
+    // Two tiles side by side ("half": 100 x 50, red then blue), moved half a pixel both ways:
+    // every pixel along a row is the tiles' own red or blue (no blur between them, no gap).
+    sprite("half", {-1, 0, 0});  // 50..150 across, 75..125 down
+    sprite("half", {0, 0, 0});   // 150..250
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        for (glm::vec2 shake : {glm::vec2(0.5f, 0.5f), glm::vec2(0.3f, -0.45f), glm::vec2(-0.5f, 0.25f)}) {
+            SCOPED_TRACE(shake.x);
+            draw(shake);
+            int changes = 0;  // red to blue and back along the row
+            for (int x = 52; x < 249; ++x) {
+                const SDL_Color c = at(x, 100);
+                ASSERT_TRUE(near(c, kRed, 2) || near(c, kBlue, 2))
+                    << "at " << x << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+                if (x > 52 && near(c, kRed, 2) != near(at(x - 1, 100), kRed, 2)) ++changes;
+            }
+            EXPECT_EQ(changes, 3);
+        }
+    }
+}
+
 TEST_F(Paint, AShakeMovesTheWorldButNotTheUI) {
     sprite("half", {-1, 0, 0});                                   // red 50..100, blue 100..150
     image("Panel", overlay(), {100, 0}, {40, 40}, {0, 1, 0, 1});  // green around (300, 100)
