@@ -222,39 +222,58 @@ void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indice
         submitSoftware(texture, indices, indexCount);
         return;
     }
-    // Into the batch: consecutive draws of one texture in one blend and scale mode are one call.
+    // Into a batch waiting: the last one of this texture, blend and scale mode, when none of the
+    // batches after it touches this draw (drawn before them, it shows the same); else a new one.
     const SDL_ScaleMode scale =
         texture && texelForPixel(texture, indices, indexCount) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    if (!batchIndices_.empty() && (texture != batchTexture_ || mode != batchBlend_ || scale != batchScale_)) flush();
-    batchTexture_ = texture;
-    batchBlend_ = mode;
-    batchScale_ = scale;
-    const int base = int(batchVertices_.size()), n = int(vertices_.size());
-    batchVertices_.insert(batchVertices_.end(), vertices_.begin(), vertices_.end());
+    const SDL_Rect area = bounds(vertices_.data(), vertices_.size());
+    Batch* into = nullptr;
+    for (size_t k = batchCount_, looked = 0; k > 0 && looked < kBatchLookBack; --k, ++looked) {
+        Batch& b = batches_[k - 1];
+        if (b.texture == texture && b.blend == mode && b.scale == scale) {
+            into = &b;
+            break;
+        }
+        if (SDL_HasIntersection(&b.area, &area)) break;
+    }
+    if (!into) {
+        if (batchCount_ == batches_.size()) batches_.emplace_back();
+        into = &batches_[batchCount_++];
+        into->texture = texture;
+        into->blend = mode;
+        into->scale = scale;
+        into->area = area;
+        into->vertices.clear();
+        into->indices.clear();
+    } else {
+        SDL_UnionRect(&into->area, &area, &into->area);
+    }
+    const int base = int(into->vertices.size()), n = int(vertices_.size());
+    into->vertices.insert(into->vertices.end(), vertices_.begin(), vertices_.end());
     // A triangle with a corner out of range is left out (alone it would void the whole batch).
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;
-        batchIndices_.insert(batchIndices_.end(), {base + a, base + b, base + c});
+        into->indices.insert(into->indices.end(), {base + a, base + b, base + c});
     }
 }
 
 void Painter::flush() {
-    if (!batchIndices_.empty()) {
-        setBlend(batchTexture_, batchBlend_);
+    for (size_t k = 0; k < batchCount_; ++k) {
+        const Batch& b = batches_[k];
+        if (b.indices.empty()) continue;
+        setBlend(b.texture, b.blend);
         // The filter is the texture's and takes effect at once: what is queued with the other one
         // is drawn first. (SDL's OpenGL renderers bind the texture to set it, unknown to their
         // own bookkeeping: harmless only because this texture's draw is the next one.)
         SDL_ScaleMode current = SDL_ScaleModeLinear;
-        if (batchTexture_ && SDL_GetTextureScaleMode(batchTexture_, &current) == 0 && current != batchScale_) {
+        if (b.texture && SDL_GetTextureScaleMode(b.texture, &current) == 0 && current != b.scale) {
             SDL_RenderFlush(renderer_);
-            SDL_SetTextureScaleMode(batchTexture_, batchScale_);
+            SDL_SetTextureScaleMode(b.texture, b.scale);
         }
-        drawTriangles(batchTexture_, batchVertices_.data(), int(batchVertices_.size()), batchIndices_.data(),
-                      int(batchIndices_.size()));
+        drawTriangles(b.texture, b.vertices.data(), int(b.vertices.size()), b.indices.data(), int(b.indices.size()));
     }
-    batchVertices_.clear();
-    batchIndices_.clear();
+    batchCount_ = 0;
 }
 
 bool Painter::texelForPixel(SDL_Texture* texture, const int* indices, int indexCount) const {

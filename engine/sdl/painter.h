@@ -7,8 +7,9 @@
 // Pixel work is what a CPU rasteriser spends a frame on, so: art that is opaque and drawn in full
 // colour is drawn without blending; there is no clear under a first item that hides the screen (a
 // background), and that background is left out under the largest opaque band drawn over it later
-// (a track of tiles); consecutive draws of one texture (an atlas page) in one blend and scale mode
-// go to the renderer as one geometry call; texels that land on whole pixels one for one are
+// (a track of tiles); draws of one texture (an atlas page) in one blend and scale mode go to the
+// renderer as one geometry call, consecutive ones and those that move back past draws they do not
+// touch (the heads-up display's backings, then its icons); texels that land on whole pixels one for one are
 // sampled nearest (the same picture as linear, far cheaper). The software renderer gets upright
 // rectangles as copies instead, each alone (it draws them that way anyway).
 //
@@ -99,9 +100,9 @@ private:
     // The largest part of the screen that opaque items after the background paint over.
     SDL_Rect hiddenPart(const DrawList& list, size_t background);
     void drawAround(SDL_Texture* texture, const SDL_Rect& hole);
-    // Draws vertices_ in a blend mode: into the batch of draws waiting (sent by flush() when the
-    // texture or blend mode changes, or before anything else is drawn or the target changes); on
-    // the software renderer at once, rectangles as copies.
+    // Draws vertices_ in a blend mode: into a batch of draws waiting (sent by flush() before
+    // anything else is drawn or the target changes); on the software renderer at once, rectangles
+    // as copies.
     void submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indices, int indexCount);
     void flush();
     bool texelForPixel(SDL_Texture* texture, const int* indices, int indexCount) const;
@@ -132,11 +133,18 @@ private:
     SDL_Rect hole_{0, 0, 0, 0};             // where the background need not be drawn
     std::vector<SDL_FRect> hidden_;
     std::vector<SDL_Vertex> cut_;
-    std::vector<SDL_Vertex> batchVertices_;  // the batch waiting for flush()
-    std::vector<int> batchIndices_;
-    SDL_Texture* batchTexture_ = nullptr;
-    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
-    SDL_ScaleMode batchScale_ = SDL_ScaleModeLinear;
+    // Draws waiting for flush(), one geometry call each, in order; their storage is kept.
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_Rect area{0, 0, 0, 0};  // the screen its draws cover
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    static constexpr size_t kBatchLookBack = 8;  // batches a draw may move back past
+    std::vector<Batch> batches_;
+    size_t batchCount_ = 0;
     std::vector<SDL_Vertex> split_;   // triangles waiting to be drawn (software renderer)
     std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
     bool software_ = false;

@@ -417,6 +417,34 @@ TEST_F(Paint, PicturesAtTheirOwnSizeBetweenPixelsLandOnWholePixelsWithoutSeams) 
     }
 }
 
+TEST_F(Paint, DrawsOfOneTextureShareACallOnlyWhereNothingBetweenThemTouchesThem) {
+    // "half" pictures (one atlas page) and green ones of another texture, alternating: those apart
+    // from the ones between join the first call of their texture, the one over the cover stays over it.
+    Object& root = overlay();
+    image("First", root, {-120, -50}, {100, 50}).setSprite("half");             // 30..130, 25..75
+    image("Cover", root, {0, 0}, {100, 100}, {0, 1, 0, 1}).setSprite("plain");  // 150..250, 50..150
+    image("Apart", root, {120, -50}, {100, 50}).setSprite("half");              // 270..370, 25..75
+    image("Tag", root, {-120, 60}, {60, 40}, {0, 1, 0, 1}).setSprite("plain");  // 50..110, 140..180
+    image("Over", root, {0, 0}, {100, 50}).setSprite("half");                   // 150..250, 75..125
+    const SDL_Color kGreen{0, 255, 0, 255};
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        draw();
+        EXPECT_COLOR(55, 50, kRed);
+        EXPECT_COLOR(295, 50, kRed);
+        EXPECT_COLOR(345, 50, kBlue);
+        EXPECT_COLOR(175, 100, kRed);
+        EXPECT_COLOR(225, 100, kBlue);
+        EXPECT_COLOR(200, 60, kGreen);
+        EXPECT_COLOR(200, 140, kGreen);
+        EXPECT_COLOR(80, 160, kGreen);
+        if (gl_) {
+            EXPECT_EQ(painter->calls().geometry, 3);  // first and apart, cover and tag, over
+        }
+    }
+}
+
 TEST_F(Paint, AShakeMovesTheWorldButNotTheUI) {
     sprite("half", {-1, 0, 0});                                   // red 50..100, blue 100..150
     image("Panel", overlay(), {100, 0}, {40, 40}, {0, 1, 0, 1});  // green around (300, 100)
