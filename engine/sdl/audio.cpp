@@ -39,7 +39,7 @@ bool nothingToPlayOn() {
 }
 }  // namespace
 
-bool MixerAudio::openDevice() {
+bool MixerAudio::openDevice(std::vector<std::string> ahead) {
     if (open_) return true;
     if (nothingToPlayOn()) {
         Log::info("No sound device (no sound card or sound server found): the game runs muted.");
@@ -56,34 +56,120 @@ bool MixerAudio::openDevice() {
     }
     open_ = true;
     owner_.assign(size_t(Mix_AllocateChannels(kChannels)), 0);
-    std::vector<Waiting> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (const Waiting& w : waiting) play(w.clip, true, w.volume, w.id);
+#ifndef __EMSCRIPTEN__
+    // The loops waiting for the device first: they are what is heard at once.
+    std::vector<std::string> paths;
+    for (const Waiting& w : waiting_) paths.push_back(w.clip.path);
+    paths.insert(paths.end(), ahead.begin(), ahead.end());
+    for (const std::string& p : paths)
+        if (!p.empty() && std::find(ahead_.begin(), ahead_.end(), p) == ahead_.end()) ahead_.push_back(p);
+    if (!ahead_.empty()) {
+        decoder_ = std::thread([this, files = ahead_] {
+            for (const std::string& f : files) {
+                if (std::lock_guard lock(mutex_); stopping_) break;
+                Decoded d = decode(f);
+                std::lock_guard lock(mutex_);
+                decoded_.push_back(std::move(d));
+                decodedOne_.notify_all();
+            }
+            SDL_TLSCleanup();  // SDL's error text of this thread (not one SDL started)
+        });
+    }
+#else
+    (void)ahead;
+#endif
+    startWaiting();
     return true;
 }
 
+void MixerAudio::stopDecoder() {
+    if (!decoder_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    decoder_.join();
+}
+
 MixerAudio::~MixerAudio() {
+    stopDecoder();
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [path, c] : chunks_)
         if (c) Mix_FreeChunk(c);
+    for (Decoded& d : decoded_)
+        if (d.chunk) Mix_FreeChunk(d.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
-    auto it = chunks_.find(clip.path);
-    if (it != chunks_.end()) return it->second;
+MixerAudio::Decoded MixerAudio::decode(const std::string& path) {
     std::error_code ec;
-    const bool exists = !clip.path.empty() && std::filesystem::is_regular_file(clip.path, ec);
-    Mix_Chunk* c = exists ? Mix_LoadWAV(clip.path.c_str()) : nullptr;
-    if (!c)
+    if (!std::filesystem::is_regular_file(path, ec)) return {path, nullptr, "the file is missing"};
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    return {path, c, c ? std::string() : std::string(Mix_GetError())};
+}
+
+void MixerAudio::collect() {
+    std::lock_guard lock(mutex_);
+    for (Decoded& d : decoded_) {
+        std::erase(ahead_, d.path);
+        if (!d.chunk) unlogged_[d.path] = std::move(d.error);
+        chunks_.emplace(d.path, d.chunk);
+    }
+    decoded_.clear();
+}
+
+bool MixerAudio::decodingAhead(const std::string& path) {
+    if (ahead_.empty() || std::find(ahead_.begin(), ahead_.end(), path) == ahead_.end()) return false;
+    collect();
+    return std::find(ahead_.begin(), ahead_.end(), path) != ahead_.end();
+}
+
+void MixerAudio::startWaiting() {
+    for (size_t i = 0; i < waiting_.size();) {
+        if (decodingAhead(waiting_[i].clip.path)) {
+            ++i;
+            continue;
+        }
+        const Waiting w = waiting_[i];
+        waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
+        play(w.clip, true, w.volume, w.id);
+    }
+}
+
+void MixerAudio::advance(float) {
+    if (open_ && !waiting_.empty()) startWaiting();
+}
+
+Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
+    if (decodingAhead(clip.path)) {
+        // Asked for before the decoder got to it: wait for it (a few milliseconds at most).
+        {
+            std::unique_lock lock(mutex_);
+            decodedOne_.wait(lock, [&] {
+                return std::any_of(decoded_.begin(), decoded_.end(),
+                                   [&](const Decoded& d) { return d.path == clip.path; });
+            });
+        }
+        collect();
+    }
+    const auto failed = [&](const std::string& why) {
         Log::error("Cannot load the sound " + clip.name +
-                   (clip.path.empty()
-                        ? ": it has no file"
-                        : " from " + clip.path + ": " + (exists ? Mix_GetError() : "the file is missing")));
-    chunks_.emplace(clip.path, c);
-    return c;
+                   (clip.path.empty() ? ": it has no file" : " from " + clip.path + ": " + why));
+    };
+    if (auto it = chunks_.find(clip.path); it != chunks_.end()) {
+        // A file that failed ahead is told of when it is first asked for, by the clip's name.
+        if (auto e = unlogged_.find(clip.path); e != unlogged_.end()) {
+            failed(e->second);
+            unlogged_.erase(e);
+        }
+        return it->second;
+    }
+    Decoded d = clip.path.empty() ? Decoded{} : decode(clip.path);
+    if (!d.chunk) failed(d.error);
+    chunks_.emplace(clip.path, d.chunk);
+    return d.chunk;
 }
 
 int MixerAudio::channelOf(VoiceId voice) const {

@@ -1,6 +1,8 @@
 #pragma once
 // The audio model through SDL2_mixer: every voice is a mixer channel playing a decoded clip, once
-// or in a loop (the music), effects over it. Clips are decoded on first use and kept.
+// or in a loop (the music), effects over it. Clips are decoded on first use and kept; the clips
+// named when the device opens are decoded ahead on a thread of their own (decoding the music takes
+// longer than a frame), a loop waiting for its clip starting once it is in.
 //
 // Opening the sound device can take a while (and with no device SDL tries every driver before it
 // gives up), so the output is made closed and opened once the first frame is out. Until then it
@@ -9,8 +11,11 @@
 // fails: openDevice() then writes one log line and returns false, and the program runs muted.
 #include <SDL2/SDL_mixer.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,7 +31,8 @@ public:
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     // Opens SDL's audio and the mixer. False (after one log line) when there is no sound device.
-    bool openDevice();
+    // `ahead`: sound files to decode off the frame thread (in a browser, on first use as the rest).
+    bool openDevice(std::vector<std::string> ahead = {});
     bool isOpen() const { return open_; }
 
     VoiceId start(const VoiceRequest& request) override;
@@ -35,6 +41,7 @@ public:
     bool isPlaying(VoiceId voice) const override;
     void pauseAll() override;
     void resumeAll() override;
+    void advance(float seconds) override;
 
 private:
     struct Waiting {
@@ -42,7 +49,21 @@ private:
         AudioClip clip;
         float volume;
     };
+    // A file decoded ahead: its chunk, or the reason it has none.
+    struct Decoded {
+        std::string path;
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
+    // Decodes one sound file; a missing file (or a FIFO in its place) is not opened.
+    static Decoded decode(const std::string& path);
     Mix_Chunk* chunk(const AudioClip& clip);
+    Mix_Chunk* logged(const AudioClip& clip, Decoded d);
+    // Whether `path` is still being decoded ahead (collects what the decoder finished).
+    bool decodingAhead(const std::string& path);
+    void collect();
+    void startWaiting();
+    void stopDecoder();
     int channelOf(VoiceId voice) const;
     int play(const AudioClip& clip, bool loop, float volume, VoiceId id);
 
@@ -52,6 +73,14 @@ private:
     VoiceId nextId_ = 1;
     bool open_ = false;
     bool paused_ = false;
+
+    std::thread decoder_;
+    std::mutex mutex_;
+    std::condition_variable decodedOne_;
+    std::vector<std::string> ahead_;                         // still to come from the decoder (frame thread's copy)
+    std::vector<Decoded> decoded_;                           // finished, not collected yet (under mutex_)
+    std::unordered_map<std::string, std::string> unlogged_;  // failed ahead, not asked for yet: why
+    bool stopping_ = false;                                  // under mutex_
 };
 
 }  // namespace engine::sdl

@@ -235,7 +235,13 @@ void Desktop::readCorner(const std::function<void(uint32_t)>& then) {
 }
 
 void Desktop::openAudio(World& world) {
-    if (audio_ && !audio_->openDevice()) AudioSystem::of(world).setOutput(nullptr);
+    if (!audio_) return;
+    // Every clip the game has is decoded ahead, off the frame thread.
+    const AudioLibrary& clips = AudioSystem::of(world).library();
+    std::vector<std::string> ahead;
+    for (const std::string& name : clips.names())
+        if (const AudioClip* c = clips.find(name)) ahead.push_back(c->path);
+    if (!audio_->openDevice(std::move(ahead))) AudioSystem::of(world).setOutput(nullptr);
     audio_ = nullptr;
 }
 

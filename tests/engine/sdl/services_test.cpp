@@ -96,6 +96,37 @@ TEST_F(Sound, MissingAndBrokenSoundsLogOnceAndPlayNothing) {
     EXPECT_NE(out->start({clip("click"), false, true, 1.0f}), 0u);  // the rest still plays
 }
 
+TEST_F(Sound, ClipsDecodedAheadPlayWhenAskedAndTheirFailuresAreToldOnFirstUse) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogCapture cap;
+    {
+        auto out = std::make_unique<sdl::MixerAudio>();
+        const VoiceId m = out->start({clip("music"), true, false, 0.6f});
+        ASSERT_TRUE(out->openDevice({clip("click").path, clip("absent").path, clip("broken").path}));
+        out->pauseAll();  // so no load on the machine plays the effect out before the checks
+        // Asked for at once, the effect waits for its clip rather than being dropped or decoded twice.
+        EXPECT_NE(out->start({clip("click"), false, true, 1.0f}), 0u);
+        // The waiting music starts on a frame once its clip is in.
+        for (int i = 0; i < 500 && Mix_Playing(-1) < 2; ++i) {
+            out->advance(0.016f);
+            SDL_Delay(2);
+        }
+        EXPECT_EQ(Mix_Playing(-1), 2);
+        EXPECT_TRUE(out->isPlaying(m));
+        EXPECT_TRUE(cap.lines().empty());  // failures decoded ahead are not told yet
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(out->start({clip("absent"), false, true, 1.0f}), 0u);
+            EXPECT_EQ(out->start({clip("broken"), true, false, 1.0f}), 0u);
+        }
+        ASSERT_EQ(cap.lines().size(), 2u);
+        EXPECT_NE(cap.lines()[0].text.find("absent"), std::string::npos);
+        EXPECT_NE(cap.lines()[1].text.find("broken"), std::string::npos);
+    }
+    // Closed while still decoding ahead: nothing is left running.
+    sdl::MixerAudio out;
+    ASSERT_TRUE(out.openDevice({clip("music").path, clip("click").path}));
+}
+
 TEST_F(Sound, WithoutASoundDeviceTheGameRunsMutedWithOneLine) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture cap;
