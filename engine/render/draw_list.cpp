@@ -89,14 +89,19 @@ uint64_t fingerprint(const DrawList& list, const DrawItem& i) {
     return h.h;
 }
 
-uint64_t fingerprint(const DrawList& list) {
+uint64_t fingerprint(const DrawList& list, std::vector<uint64_t>* itemPrints) {
+    if (itemPrints) itemPrints->clear();
     Hasher h;
     h.value(list.screen.width);
     h.value(list.screen.height);
     h.value(list.screen.dpi);
     h.value(list.clearColor);
     h.value(list.hasMainCamera);
-    for (const DrawItem& i : list.items) h.word(fingerprint(list, i));
+    for (const DrawItem& i : list.items) {
+        const uint64_t p = fingerprint(list, i);
+        if (itemPrints) itemPrints->push_back(p);
+        h.word(p);
+    }
     return h.h;
 }
 

@@ -134,8 +134,9 @@ struct DrawList {
 
 // A fingerprint of what a list draws: lists that draw the same give the same number, and a change
 // to anything drawn (a vertex, a colour, a text, a sprite, the order) gives another one (barring
-// a one-in-2^64 chance). The objects the items come from do not count.
-uint64_t fingerprint(const DrawList& list);
+// a one-in-2^64 chance). The objects the items come from do not count. `itemPrints`, when given,
+// gets each item's own fingerprint, in list order (what a comparison item by item needs).
+uint64_t fingerprint(const DrawList& list, std::vector<uint64_t>* itemPrints = nullptr);
 // The same for one item of a list: what it draws and where.
 uint64_t fingerprint(const DrawList& list, const DrawItem& item);
 

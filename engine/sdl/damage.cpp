@@ -84,11 +84,13 @@ void Damage::merge() {
     }
 }
 
-const std::vector<SDL_Rect>& Damage::compare(const DrawList& list, glm::vec2 worldOffset) {
+const std::vector<SDL_Rect>& Damage::compare(const DrawList& list, glm::vec2 worldOffset,
+                                             std::span<const uint64_t> prints) {
     areas_.clear();
     next_.clear();
-    for (const DrawItem& item : list.items)
-        next_.push_back({fingerprint(list, item), boundsOf(list, item, worldOffset)});
+    for (size_t i = 0; i < list.items.size(); ++i)
+        next_.push_back({i < prints.size() ? prints[i] : fingerprint(list, list.items[i]),
+                         boundsOf(list, list.items[i], worldOffset)});
     const SDL_Rect screen{0, 0, std::max(1, list.screen.width), std::max(1, list.screen.height)};
     const bool whole = !valid_ || !(list.screen == screen_) || !(list.clearColor == clear_) || worldOffset != offset_;
     if (whole) {

@@ -3,12 +3,14 @@
 // before: an item that moved, changed, came or went damages where it was and where it is. A window
 // that keeps its picture between presents repaints only those parts.
 //
-//   const auto& areas = damage.compare(list, shake);   // empty: nothing to repaint
+//   fingerprint(list, &prints);                             // each item's, once a frame
+//   const auto& areas = damage.compare(list, shake, prints);  // empty: nothing to repaint
 //   painter.draw(list, shake, areas);                   // repaints those alone
 #include <SDL2/SDL_rect.h>
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -23,8 +25,8 @@ public:
     // The areas where `list` (its world items moved by worldOffset, its UI not) differs from the
     // list compared before: none when nothing changed; the whole screen after reset() or when the
     // screen's size, the background colour or the world's offset changed, or when the damage
-    // covers most of it anyway.
-    const std::vector<SDL_Rect>& compare(const DrawList& list, glm::vec2 worldOffset);
+    // covers most of it anyway. `prints` are the items' fingerprints (fingerprint() in draw_list.h).
+    const std::vector<SDL_Rect>& compare(const DrawList& list, glm::vec2 worldOffset, std::span<const uint64_t> prints);
     // The picture on the screen is gone: the next comparison damages everything.
     void reset() { valid_ = false; }
 

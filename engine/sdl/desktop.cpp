@@ -144,7 +144,7 @@ void Desktop::begin(FrameDriver& driver) {
         uint64_t offset;
         static_assert(sizeof offset == sizeof shakeOffset_);
         std::memcpy(&offset, &shakeOffset_, sizeof offset);
-        return fingerprint(list_) ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
+        return fingerprint(list_, &prints_) ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
     };
     frame.draw = [this, pictures = uint64_t(0)](World&) mutable {
         // A sprite's picture changed (made, or a bigger one in its place): all is drawn again.
@@ -161,7 +161,7 @@ void Desktop::begin(FrameDriver& driver) {
             }
         }
         if (kept_.kept()) {
-            painter_->draw(list_, shakeOffset_, damage_.compare(list_, shakeOffset_));
+            painter_->draw(list_, shakeOffset_, damage_.compare(list_, shakeOffset_, prints_));
         } else {
             painter_->draw(list_, shakeOffset_);
             damage_.reset();

@@ -90,8 +90,9 @@ private:
     CameraShake shake_;
     glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
-    Damage damage_;     // what a frame changes, where the window keeps its picture
-    KeptPicture kept_;  // whether it does
+    std::vector<uint64_t> prints_;  // the fingerprints of list_'s items, for the frame and its damage
+    Damage damage_;                 // what a frame changes, where the window keeps its picture
+    KeptPicture kept_;              // whether it does
     bool keptTold_ = false;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;

@@ -39,6 +39,7 @@ struct Repaint : ::testing::Test {
     std::unique_ptr<sdl::OffscreenTarget> partial, full;
     std::unique_ptr<sdl::Painter> partialPainter, fullPainter;
     sdl::Damage damage;
+    std::vector<uint64_t> prints;
     DrawList list;
 
     static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
@@ -68,7 +69,8 @@ struct Repaint : ::testing::Test {
         w.frame(1.0f / 60.0f);
         buildDrawList(w, list);
         double repainted = 0.0;
-        const std::vector<SDL_Rect>& areas = damage.compare(list, shake);
+        fingerprint(list, &prints);
+        const std::vector<SDL_Rect>& areas = damage.compare(list, shake, prints);
         for (const SDL_Rect& a : areas) repainted += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
         EXPECT_TRUE(partialPainter->draw(list, shake, areas));
         fullPainter->draw(list, shake);
