@@ -161,10 +161,13 @@ void Desktop::begin(FrameDriver& driver) {
             }
         }
         if (kept_.kept()) {
-            painter_->draw(list_, shakeOffset_, damage_.compare(list_, shakeOffset_, prints_));
+            const std::vector<SDL_Rect>& areas = damage_.compare(list_, shakeOffset_, prints_);
+            painter_->draw(list_, shakeOffset_, areas);
+            painted_.assign(areas.begin(), areas.end());
         } else {
             painter_->draw(list_, shakeOffset_);
             damage_.reset();
+            painted_.clear();
         }
         if (kept_.checking()) {
             readCorner([this](uint32_t c) {
@@ -181,12 +184,13 @@ void Desktop::begin(FrameDriver& driver) {
         if (painter_->textures().finishAll()) {
             painter_->draw(list_, shakeOffset_);
             damage_.reset();
+            painted_.clear();
             kept_.recheck();  // the corner's mark is painted over
         }
         return savePng(window_->renderer(), file);
     };
     frame.present = [this] {
-        SDL_RenderPresent(window_->renderer());
+        present();
         if (!firstPresent_) return;
         firstPresent_ = false;
         Log::info("First frame presented.");
@@ -206,8 +210,9 @@ void Desktop::begin(FrameDriver& driver) {
         buildDrawList(w, list_);
         painter_->draw(list_);
         damage_.reset();
+        painted_.clear();
         kept_.recheck();  // this one carries no mark
-        SDL_RenderPresent(window_->renderer());
+        present();
     };
     hooks.screenLost = [this] {
         damage_.reset();
@@ -222,6 +227,16 @@ void Desktop::begin(FrameDriver& driver) {
     loop_ = std::make_unique<FrameLoop>(driver, std::move(hooks));
     syncScreen(world, loop_.get());
     loop_->pacer().setNominal(1.0f / float(window_->refreshRate()));
+}
+
+void Desktop::present() {
+    SDL_Renderer* r = window_->renderer();
+    // SDL's own copy of the window holds the whole picture: only the painted areas need showing,
+    // which spares copying the rest of it to the screen every frame.
+    if (window_->keepsPicture() && !painted_.empty() && SDL_RenderFlush(r) == 0 &&
+        SDL_UpdateWindowSurfaceRects(window_->window(), painted_.data(), int(painted_.size())) == 0)
+        return;
+    SDL_RenderPresent(r);
 }
 
 void Desktop::readCorner(const std::function<void(uint32_t)>& then) {

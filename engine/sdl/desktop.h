@@ -79,6 +79,7 @@ private:
     void openAudio(World& world);
     // Reads the window's corner pixel (0xRRGGBB) for `then`; one that cannot be read counts the
     // picture as not kept.
+    void present();  // what was painted, onto the screen
     void readCorner(const std::function<void(uint32_t)>& then);
     double now() const;
 
@@ -90,9 +91,10 @@ private:
     CameraShake shake_;
     glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
-    std::vector<uint64_t> prints_;  // the fingerprints of list_'s items, for the frame and its damage
-    Damage damage_;                 // what a frame changes, where the window keeps its picture
-    KeptPicture kept_;              // whether it does
+    std::vector<uint64_t> prints_;   // the fingerprints of list_'s items, for the frame and its damage
+    Damage damage_;                  // what a frame changes, where the window keeps its picture
+    KeptPicture kept_;               // whether it does
+    std::vector<SDL_Rect> painted_;  // where the last frame was painted; empty: all of it
     bool keptTold_ = false;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;
