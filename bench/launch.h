@@ -81,6 +81,50 @@ struct Ended {
 };
 
 // A program started with its standard output and error going into one pipe we read.
+// CPU time (user + system, every thread) of a process so far, from /proc/<pid>/stat; -1 when it is gone.
+inline double cpuSecondsOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');  // the name may hold spaces and parentheses
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {  // fields 14 and 15: utime, stime
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The X server of DISPLAY when it runs on this machine (an Xvfb or Xorg process given that display
+// as an argument); 0 when none is found.
+inline pid_t displayServerPid() {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || d[0] != ':') return 0;
+    std::string display(d);
+    display = display.substr(0, display.find('.'));  // ":86.0" -> ":86"
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "cmdline");
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> args;
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = all.find('\0', at);
+            args.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? all.size() : end + 1;
+        }
+        if (args.empty()) continue;
+        const std::string program = std::filesystem::path(args[0]).filename().string();
+        if (program != "Xvfb" && program != "Xorg" && program != "X") continue;
+        for (size_t i = 1; i < args.size(); ++i)
+            if (args[i] == display) return pid_t(std::stol(name));
+    }
+    return 0;
+}
+
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const Env& env) {
@@ -147,21 +191,8 @@ public:
             if (!readSome(deadline)) return false;
         return true;
     }
-    // CPU time (user + system, every thread) so far, from /proc/<pid>/stat; -1 once it is gone.
-    double cpuSeconds() const {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t close = text.rfind(')');  // the name may hold spaces and parentheses
-        if (close == std::string::npos) return -1.0;
-        std::istringstream fields(text.substr(close + 2));
-        std::string f;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> f; ++i) {  // fields 14 and 15: utime, stime
-            if (i == 14) utime = std::stoull(f);
-            if (i == 15) stime = std::stoull(f);
-        }
-        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    }
+    // CPU time (user + system, every thread) so far; -1 once it is gone.
+    double cpuSeconds() const { return cpuSecondsOf(pid_); }
     // Waits up to `timeout` seconds for it to end (reading its output), then kills it.
     Ended finish(double timeout) {
         Ended e;

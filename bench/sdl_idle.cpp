@@ -10,7 +10,10 @@
 //       VR_BENCH_SECONDS (default 15). A fresh data folder each time; the caches are warm.
 //   Counters (medians over the rounds): game_cpu_pct, bare_cpu_pct (of one core), x_cpu (game / bare),
 //       game_fps (frames the game ran a second), game_presents (of those, the frames it presented: a
-//       still screen presents nothing new), bare_fps (frames the bare window presented a second).
+//       still screen presents nothing new), bare_fps (frames the bare window presented a second);
+//       game_display_cpu_pct and bare_display_cpu_pct, the CPU of the X server over the same seconds
+//       while each ran, when that server is a process here (Xvfb, Xorg): showing frames costs it too;
+//       x_cpu_with_display, the game's and its server's CPU beside the bare window's and its server's.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,6 +51,7 @@ const char* const kScreenNames[] = {"home screen", "pause overlay", "settings po
 
 struct Sample {
     double cpuPct = -1.0;
+    double displayPct = -1.0;  // the display server's CPU over the same seconds; -1 unknown
     double fps = 0.0;
     double presentedFps = 0.0;
 };
@@ -61,9 +65,12 @@ Sample measure(bench::Child& child, double settle, double window, double limit) 
         std::fprintf(stderr, "the program did not come up:\n%s\n", bench::tail(child.output()).c_str());
         return s;
     }
+    const pid_t display = bench::displayServerPid();
+    const double x0 = display ? bench::cpuSecondsOf(display) : -1.0;
     const double cpu0 = child.cpuSeconds(), t0 = child.secondsSinceStart();
     child.drainFor(window);
     const double cpu1 = child.cpuSeconds(), t1 = child.secondsSinceStart();
+    const double x1 = display ? bench::cpuSecondsOf(display) : -1.0;
     const bench::Ended end = child.finish(limit - t1 + 30.0);
     if (cpu0 < 0 || cpu1 < 0 || end.status != 0) {
         std::fprintf(stderr, "the program ended with status %d:\n%s\n", end.status,
@@ -71,6 +78,7 @@ Sample measure(bench::Child& child, double settle, double window, double limit) 
         return s;
     }
     s.cpuPct = 100.0 * (cpu1 - cpu0) / (t1 - t0);
+    if (x0 >= 0 && x1 >= 0) s.displayPct = 100.0 * (x1 - x0) / (t1 - t0);
     return s;
 }
 
@@ -107,7 +115,7 @@ void BM_IdleCpu(benchmark::State& state) {
             return;
         }
     }
-    std::vector<double> gameCpu, bareCpu, gameFps, gamePresents, bareFps;
+    std::vector<double> gameCpu, bareCpu, gameFps, gamePresents, bareFps, gameDisplay, bareDisplay;
     int round = 0;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
@@ -147,6 +155,7 @@ void BM_IdleCpu(benchmark::State& state) {
                 s.fps = s.presentedFps = double(n) / limit;
             }
             (game ? gameCpu : bareCpu).push_back(s.cpuPct);
+            if (s.displayPct >= 0) (game ? gameDisplay : bareDisplay).push_back(s.displayPct);
             (game ? gameFps : bareFps).push_back(s.fps);
             if (game) gamePresents.push_back(s.presentedFps);
         }
@@ -158,6 +167,12 @@ void BM_IdleCpu(benchmark::State& state) {
     state.counters["game_fps"] = bench::median(gameFps);
     state.counters["game_presents"] = bench::median(gamePresents);
     state.counters["bare_fps"] = bench::median(bareFps);
+    if (!gameDisplay.empty() && !bareDisplay.empty()) {
+        state.counters["game_display_cpu_pct"] = bench::median(gameDisplay);
+        state.counters["bare_display_cpu_pct"] = bench::median(bareDisplay);
+        state.counters["x_cpu_with_display"] = (bench::median(gameCpu) + bench::median(gameDisplay)) /
+                                               (bench::median(bareCpu) + bench::median(bareDisplay));
+    }
 }
 BENCHMARK(BM_IdleCpu)
     ->ArgNames({"renderer", "screen"})
