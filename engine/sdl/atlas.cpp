@@ -46,6 +46,7 @@ std::optional<AtlasRect> AtlasPacker::allocate(int w, int h) {
     auto at =
         std::lower_bound(best->used.begin(), best->used.end(), bestX, [](const Span& s, int x) { return s.x < x; });
     best->used.insert(at, {bestX, w});
+    used_ += int64_t(w) * h;
     return AtlasRect{bestX, best->y, w, h};
 }
 
@@ -53,7 +54,9 @@ void AtlasPacker::release(const AtlasRect& r) {
     auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) { return s.y == r.y; });
     if (shelf == shelves_.end()) return;
     auto& used = shelf->used;
-    used.erase(std::remove_if(used.begin(), used.end(), [&](const Span& s) { return s.x == r.x; }), used.end());
+    const auto gone = std::remove_if(used.begin(), used.end(), [&](const Span& s) { return s.x == r.x; });
+    if (gone != used.end()) used_ -= int64_t(r.w) * r.h;
+    used.erase(gone, used.end());
     // Empty shelves at the top give their height back.
     while (!shelves_.empty() && shelves_.back().used.empty()) shelves_.pop_back();
 }

@@ -3,6 +3,7 @@
 // height). A freed place is taken again by a later picture that fits it; a freed shelf at the top
 // gives its height back. Places are whole rectangles of the page, never overlapping; the caller
 // adds its own padding to the sizes it asks for.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     // Gives a place back; it must have come from allocate and not been released since.
     void release(const AtlasRect& r);
     bool empty() const { return shelves_.empty(); }
+    // Pixels of the places given out and not released.
+    int64_t usedArea() const { return used_; }
     int side() const { return side_; }
 
 private:
@@ -33,6 +36,7 @@ private:
     };
     int side_;
     std::vector<Shelf> shelves_;  // by y
+    int64_t used_ = 0;
 };
 
 }  // namespace engine::sdl

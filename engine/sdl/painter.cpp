@@ -222,11 +222,18 @@ void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indice
         submitSoftware(texture, indices, indexCount);
         return;
     }
-    // Into a batch waiting: the last one of this texture, blend and scale mode, when none of the
+    // Into a batch waiting: the last one of this texture, blend and scale mode, when no draw of the
     // batches after it touches this draw (drawn before them, it shows the same); else a new one.
+    // Each draw's own area counts, not their union: the texts of a frame are far apart on the
+    // screen, with the backings of others between them.
     const SDL_ScaleMode scale =
         texture && texelForPixel(texture, indices, indexCount) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     const SDL_Rect area = bounds(vertices_.data(), vertices_.size());
+    auto touches = [&area](const Batch& b) {
+        if (!SDL_HasIntersection(&b.area, &area)) return false;
+        return std::any_of(b.draws.begin(), b.draws.end(),
+                           [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &area); });
+    };
     Batch* into = nullptr;
     for (size_t k = batchCount_, looked = 0; k > 0 && looked < kBatchLookBack; --k, ++looked) {
         Batch& b = batches_[k - 1];
@@ -234,7 +241,7 @@ void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indice
             into = &b;
             break;
         }
-        if (SDL_HasIntersection(&b.area, &area)) break;
+        if (touches(b)) break;
     }
     if (!into) {
         if (batchCount_ == batches_.size()) batches_.emplace_back();
@@ -243,11 +250,13 @@ void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indice
         into->blend = mode;
         into->scale = scale;
         into->area = area;
+        into->draws.clear();
         into->vertices.clear();
         into->indices.clear();
     } else {
         SDL_UnionRect(&into->area, &area, &into->area);
     }
+    into->draws.push_back(area);
     const int base = int(into->vertices.size()), n = int(vertices_.size());
     into->vertices.insert(into->vertices.end(), vertices_.begin(), vertices_.end());
     // A triangle with a corner out of range is left out (alone it would void the whole batch).
@@ -564,27 +573,21 @@ void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
     const int px = static_cast<int>(std::lround(item.fontPixelSize));
     const float s = glm::length(item.toScreen.y);
     if (px < 1 || !(s > 0.0f)) return;
-    const std::string text(item.text);
-    const std::string path = texts_.choose(item.font ? item.font->path : fonts_.fallback(), px, text);
-    TTF_Font* font = fonts_.get(path, px);
-    if (!font) return;
-    const float lineHeight = float(TTF_FontLineSkip(font)) * item.lineSpacing;
-    auto measure = [&](std::string_view t) {
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, std::string(t).c_str(), &w, &h);
-        return float(w);
-    };
-    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     const glm::vec2 box = glm::abs(item.localRect.size) * s;
+    const std::string& font = item.font ? item.font->path : fonts_.fallback();
+    const TextCache::Layout& layout =
+        texts_.layout({item.text, font, px, box, item.alignment, item.wrap, item.lineSpacing});
+    const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
     const glm::vec2 topLeft{item.localRect.min.x, item.localRect.min.y + item.localRect.size.y};
     const SDL_Color c = toSdl(item.color);
-    for (const TextLine& l : sdl::layoutText(text, box, item.alignment, item.wrap, lineHeight, measure)) {
-        TextCache::Line line = texts_.line(path, px, l.text);
+    for (const TextCache::Layout::Placed& placed : layout.lines) {
+        const TextCache::Line& line = placed.line();
         if (!line.texture) continue;
-        const glm::vec2 p0 = topLeft + glm::vec2(l.offset.x, -l.offset.y) / s;
+        const glm::vec2 p0 = topLeft + glm::vec2(placed.offset.x, -placed.offset.y) / s;
         const glm::vec2 w{float(line.size.x) / s, 0.0f}, h{0.0f, -float(line.size.y) / s};
         const glm::vec2 corners[4] = {p0, p0 + w, p0 + w + h, p0 + h};
-        const SDL_FPoint uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const float u0 = line.uv.x, v0 = line.uv.y, u1 = line.uv.x + line.uv.w, v1 = line.uv.y + line.uv.h;
+        const SDL_FPoint uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         TextQuad q;
         q.texture = line.texture;
         for (int i = 0; i < 4; ++i) {
@@ -738,12 +741,18 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     // Texts first: their lines are needed to know where masked runs draw.
     if (!sameFrame_) {
         textQuads_.resize(list.items.size());
-        for (size_t i = 0; i < list.items.size(); ++i)
-            if (list.items[i].kind == DrawKind::Text) {
-                layoutText(list.items[i], textQuads_[i]);
-            } else {
-                textQuads_[i].clear();
-            }
+        // A text laid out later may repack a page the earlier ones draw from: then once more,
+        // every layout found this time.
+        const uint64_t moves = texts_.moves();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = 0; i < list.items.size(); ++i)
+                if (list.items[i].kind == DrawKind::Text) {
+                    layoutText(list.items[i], textQuads_[i]);
+                } else {
+                    textQuads_[i].clear();
+                }
+            if (texts_.moves() == moves) break;
+        }
     }
     if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
     run_ = Run{};

@@ -138,7 +138,8 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_ScaleMode scale = SDL_ScaleModeLinear;
-        SDL_Rect area{0, 0, 0, 0};  // the screen its draws cover
+        SDL_Rect area{0, 0, 0, 0};    // the screen its draws cover
+        std::vector<SDL_Rect> draws;  // each draw's own area
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
     };

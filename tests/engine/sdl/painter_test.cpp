@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -514,6 +515,138 @@ TEST_F(Paint, TextsAreDrawnInTheirBoxAndABadFontFallsBack) {
     bare.draw(list);
     w.endFrame();
     EXPECT_EQ(brightPixels(0, 0, 400, 200), 0);
+}
+
+TEST_F(Paint, TextsShareAPageAndACallPastTheBackingsBetweenThem) {
+    // Three labels on backings, one backing between the other two labels' corners: each text
+    // draws in its box from one shared page, the backings in one call and the texts in another.
+    // Moving the labels lays nothing out again.
+    if (fontFile("DejaVuSans.ttf").empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Object& root = overlay();
+    const glm::vec2 centres[3] = {{70, 40}, {330, 160}, {330, 40}};
+    std::vector<UIRect*> rects;
+    for (int i = 0; i < 3; ++i) {
+        Image& back =
+            image("Back" + std::to_string(i), root, centres[i] - glm::vec2(200, 100), {120, 60}, {0, 0.4f, 0, 1});
+        back.setSprite("plain");
+        Object& o = w.createObject("Label" + std::to_string(i), &back.object());
+        UIRect& r = o.add<UIRect>();
+        r.setSize({120, 60});
+        Text& t = o.add<Text>();
+        t.setText(i == 1 ? "Best 12" : "42");
+        t.setFontSize(30);
+        t.setColor(Color::white());
+        rects.push_back(back.object().get<UIRect>());
+    }
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i < 3; ++i)
+                rects[size_t(i)]->setAnchoredPosition({centres[i].x - 200 + float(frame), 100 - centres[i].y});
+            draw();
+            for (const glm::vec2 c : centres)
+                EXPECT_GT(brightPixels(int(c.x) - 60 + frame, int(c.y) - 30, int(c.x) + 60 + frame, int(c.y) + 30), 40);
+            EXPECT_EQ(brightPixels(0, 80, 250, 200), 0);
+            if (gl_) {
+                EXPECT_EQ(painter->calls().geometry, 2);
+            }
+        }
+        EXPECT_EQ(painter->texts().pages(), 1u);
+        EXPECT_EQ(painter->texts().size(), 2u);
+        EXPECT_EQ(painter->texts().layouts(), 2u);
+    }
+}
+
+TEST_F(Paint, TextsThatKeepChangingStayOnAFewPagesAndDrawAsFromAFreshStart) {
+    // A counter that changes every frame (lines of many widths, each dropped a while later) beside
+    // a label that stays: the lines stay on a few pages, and the last frame's picture is the one a
+    // painter that never drew before makes of it.
+    if (fontFile("DejaVuSans.ttf").empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Object& root = overlay();
+    auto label = [&](const std::string& name, glm::vec2 offset) -> Text& {
+        Text& t = image<Text>(name, root, offset, {400, 90});
+        t.setFontSize(40);
+        return t;
+    };
+    label("Title", {0, -50}).setText("Vantor");
+    Text& counter = label("Counter", {0, 50});
+    size_t most = 0;
+    for (int frame = 0; frame < 1500; ++frame) {
+        // Wider and wider, then narrow again: the narrow lines' places are too small for the wide ones.
+        const std::string n = std::to_string(frame);
+        counter.setText(std::string(size_t(std::max(0, frame / 100 % 12 + 1 - int(n.size()))), '0') + n);
+        draw();
+        most = std::max(most, painter->texts().pages());
+    }
+    EXPECT_LE(most, 4u);
+    EXPECT_LE(painter->texts().size(), 2 + 180u);  // lines not drawn for two seconds are gone
+
+    SDL_Surface* s = target->surface();
+    const std::vector<Uint8> kept(static_cast<Uint8*>(s->pixels), static_cast<Uint8*>(s->pixels) + s->pitch * s->h);
+    painter = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+    draw();
+    EXPECT_GT(brightPixels(0, 0, 400, 200), 500);
+    EXPECT_EQ(std::memcmp(kept.data(), s->pixels, kept.size()), 0);
+}
+
+TEST(TextPages, AFullPageOfFreedPlacesIsRepackedAndTheLinesKeptLookAsRendered) {
+    const std::string dejavu = fontFile("DejaVuSans.ttf");
+    if (dejavu.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1024, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        sdl::FontCache fonts(dejavu);
+        sdl::TextCache texts(r, fonts);
+        // Two pages of short lines, then all but every eighth line left undrawn until they go.
+        std::vector<std::string> kept;
+        for (int i = 0; texts.pages() < 2 && i < 5000; ++i) {
+            const std::string t = "line " + std::to_string(i);
+            texts.line(dejavu, 30, t);
+            if (i % 8 == 0) kept.push_back(t);
+        }
+        ASSERT_EQ(texts.pages(), 2u);
+        for (int frame = 0; frame < 200; ++frame) {
+            for (const std::string& t : kept) texts.line(dejavu, 30, t);
+            texts.endFrame();
+        }
+        EXPECT_EQ(texts.size(), kept.size());
+        // Wide lines fit none of the freed places: the pages are repacked, none added.
+        for (int i = 0; i < 40; ++i) {
+            const std::string t = "a wide line that fits in no place a short one left, number " + std::to_string(i);
+            texts.line(dejavu, 30, t);
+            kept.push_back(t);
+        }
+        EXPECT_GT(texts.moves(), 0u);
+        EXPECT_LE(texts.pages(), 2u);
+        // Each line's place holds its own picture, pixel for pixel.
+        TTF_Font* font = fonts.get(dejavu, 30);
+        for (const std::string& t : kept) {
+            SCOPED_TRACE(t);
+            const sdl::TextCache::Line line = texts.line(dejavu, 30, t);
+            SDL_Surface* want = TTF_RenderUTF8_Blended(font, t.c_str(), SDL_Color{255, 255, 255, 255});
+            ASSERT_TRUE(line.texture && want);
+            ASSERT_EQ(line.size, glm::ivec2(want->w, want->h));
+            const SDL_Rect src{int(std::lround(line.uv.x * sdl::TextCache::kPageSide)),
+                               int(std::lround(line.uv.y * sdl::TextCache::kPageSide)), want->w, want->h};
+            const SDL_Rect dst{0, 0, want->w, want->h};
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+            SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, line.texture, &src, &dst);
+            SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+            int wrong = 0;
+            for (int y = 0; y < want->h; ++y)
+                wrong += std::memcmp(static_cast<Uint8*>(s->pixels) + y * s->pitch,
+                                     static_cast<Uint8*>(want->pixels) + y * want->pitch, size_t(want->w) * 4) != 0;
+            EXPECT_EQ(wrong, 0);
+            SDL_FreeSurface(want);
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+    TTF_Quit();
 }
 
 TEST(Fonts, ALineWithACharacterTheFontLacksUsesTheFallback) {
