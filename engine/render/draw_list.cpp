@@ -43,6 +43,19 @@ struct Hasher {
             word(w);
         }
     }
+    // A value on its grid (see onGrid); huge ones and not-a-numbers as they are.
+    void onGrid(float v, float steps) {
+        const float q = v * steps;
+        if (std::abs(q) < 1e9f) {
+            word(uint64_t(int64_t(std::round(q))));
+        } else {
+            value(v);
+        }
+    }
+    void point(glm::vec2 p, float steps = kPointSteps) {
+        onGrid(p.x, steps);
+        onGrid(p.y, steps);
+    }
     template <class T>
     void value(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
@@ -58,16 +71,23 @@ struct Hasher {
 
 }  // namespace
 
+Affine2 onGrid(const Affine2& m) {
+    auto grid = [](glm::vec2 v, float steps) { return glm::vec2(onGrid(v.x, steps), onGrid(v.y, steps)); };
+    return {grid(m.x, kScaleSteps), grid(m.y, kScaleSteps), grid(m.origin, kPointSteps)};
+}
+
 uint64_t fingerprint(const DrawList& list, const DrawItem& i) {
-    static_assert(sizeof(DrawVertex) == 8 * sizeof(float), "vertices are hashed as raw bytes");
     Hasher h;
     h.value(i.kind);
     h.value(i.ui);
     h.value(i.sprite);
     h.value(i.material.get());
     h.value(i.color);
-    h.value(i.toScreen);
-    h.value(i.localToWorld);
+    // Where it lands on the screen, not its world matrix: a canvas that follows the camera moves its
+    // items in the world every frame while their picture stays put.
+    h.point(i.toScreen.x, kScaleSteps);
+    h.point(i.toScreen.y, kScaleSteps);
+    h.point(i.toScreen.origin);
     h.value(i.localRect);
     h.value(i.maskDepth);
     h.value(i.stencilRef);
@@ -78,13 +98,18 @@ uint64_t fingerprint(const DrawList& list, const DrawItem& i) {
     h.value(i.sortingOrder);
     h.bytes(i.text.data(), i.text.size());
     h.value(i.font);
-    h.value(i.fontPixelSize);
+    h.onGrid(i.fontPixelSize, kPointSteps);
     h.value(i.alignment);
     h.value(i.wrap);
     h.value(i.lineSpacing);
     const auto v = list.verticesOf(i);
     const auto x = list.indicesOf(i);
-    h.bytes(v.data(), v.size_bytes());
+    h.word(v.size());
+    for (const DrawVertex& d : v) {
+        h.point(d.position);
+        h.value(d.uv);
+        h.bytes(&d.color, sizeof d.color);
+    }
     h.bytes(x.data(), x.size_bytes());
     return h.h;
 }

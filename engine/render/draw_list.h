@@ -27,6 +27,7 @@
 // end's. A UI label's box is its quad (4 vertices, uv 0..1); a world text has no vertices: its
 // anchor point is toScreen's origin and `alignment` says how the text sits against it.
 // Pointers in the list are valid until the world changes (the end of the frame).
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -136,7 +137,17 @@ struct DrawList {
 // to anything drawn (a vertex, a colour, a text, a sprite, the order) gives another one (barring
 // a one-in-2^64 chance). The objects the items come from do not count. `itemPrints`, when given,
 // gets each item's own fingerprint, in list order (what a comparison item by item needs).
+//
+// Points on the screen count to a 64th of a pixel, a map's pixels per unit to a 65536th: the
+// rounding noise of maps multiplied out (a canvas that follows the camera far along the world) is
+// no change. A back end that lays a text out from its map
+// takes the map from that grid (onGrid), and one that puts a point on a whole pixel rounds it from
+// it (pixelOf), so what the fingerprint sees as unchanged is drawn the same.
 uint64_t fingerprint(const DrawList& list, std::vector<uint64_t>* itemPrints = nullptr);
+constexpr float kPointSteps = 64.0f, kScaleSteps = 65536.0f;
+inline float onGrid(float v, float steps = kPointSteps) { return std::round(v * steps) / steps; }
+inline float pixelOf(float v) { return std::round(onGrid(v)); }
+Affine2 onGrid(const Affine2& m);
 // The same for one item of a list: what it draws and where.
 uint64_t fingerprint(const DrawList& list, const DrawItem& item);
 

@@ -9,6 +9,8 @@ namespace {
 
 // Filtering and the renderers' edge rules can colour a pixel or so past a shape's corners.
 constexpr int kPad = 2;
+// More areas than this are not weighed one against another.
+constexpr size_t kMany = 96;
 
 int64_t areaOf(const SDL_Rect& r) { return int64_t(r.w) * int64_t(r.h); }
 
@@ -20,23 +22,32 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SDL_Rect Damage::boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset) {
+SDL_Rect Damage::boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset) const {
     const SDL_Rect screen{0, 0, std::max(1, list.screen.width), std::max(1, list.screen.height)};
-    const auto verts = list.verticesOf(item);
-    if (verts.empty()) return screen;  // a world text: placed by the back end
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : worldOffset;
-    glm::vec2 lo = verts[0].position, hi = lo;
-    for (const DrawVertex& v : verts) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
-    lo += o;
-    hi += o;
-    if (item.kind == DrawKind::Text) {
-        // Lines may run past their box, sideways and, when there are more than fit, above and
-        // below it: take the screen's width and the height of every line the text could make.
-        size_t lines = 1;
-        for (char ch : item.text) lines += ch == '\n' || (item.wrap && ch == ' ');
-        const float tall = float(lines) * item.fontPixelSize * std::max(1.0f, item.lineSpacing) * 1.5f;
-        lo = {0.0f, lo.y - tall};
-        hi = {float(screen.w), hi.y + tall};
+    const auto verts = list.verticesOf(item);
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    if (item.kind == DrawKind::Text && textBounds_) {
+        const SDL_FRect b = textBounds_(item);
+        if (!(b.w > 0.0f && b.h > 0.0f)) return {0, 0, 0, 0};  // draws nothing
+        lo = glm::vec2(b.x, b.y) + o;
+        hi = glm::vec2(b.x + b.w, b.y + b.h) + o;
+    } else if (verts.empty()) {
+        return screen;  // a world text: placed by the back end
+    } else {
+        lo = verts[0].position, hi = lo;
+        for (const DrawVertex& v : verts) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        lo += o;
+        hi += o;
+        if (item.kind == DrawKind::Text) {
+            // Lines may run past their box, sideways and, when there are more than fit, above and
+            // below it: take the screen's width and the height of every line the text could make.
+            size_t lines = 1;
+            for (char ch : item.text) lines += ch == '\n' || (item.wrap && ch == ' ');
+            const float tall = float(lines) * item.fontPixelSize * std::max(1.0f, item.lineSpacing) * 1.5f;
+            lo = {0.0f, lo.y - tall};
+            hi = {float(screen.w), hi.y + tall};
+        }
     }
     if (!(lo.x == lo.x && lo.y == lo.y && hi.x == hi.x && hi.y == hi.y)) return screen;  // NaN
     const float big = 1e6f;
@@ -51,48 +62,76 @@ SDL_Rect Damage::boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 
 
 void Damage::add(const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
+    // An item's place before and after, added one after the other, are mostly one area.
+    if (!areas_.empty()) {
+        SDL_Rect& last = areas_.back();
+        const SDL_Rect u = unite(last, r);
+        if (areaOf(u) <= areaOf(last) + areaOf(r)) {
+            last = u;
+            return;
+        }
+    }
     areas_.push_back(r);
 }
 
-void Damage::merge() {
-    if (areas_.size() > 32) {  // many changes: one area round them all
+void Damage::merge(int64_t areaCost) {
+    if (areas_.size() > kMany) {  // a great many: one area round them all
         for (size_t i = 1; i < areas_.size(); ++i) areas_[0] = unite(areas_[0], areas_[i]);
         areas_.resize(1);
+        return;
     }
-    // Merge the pair whose union wastes least until few enough remain; overlapping areas are
-    // always merged, so no pixel is repainted twice over.
+    // What merging each pair saves (negative: it costs more than it saves), kept up to date as
+    // pairs merge. Overlapping areas paint their common part twice, so merging those saves it.
+    const size_t n = areas_.size();
+    saving_.assign(n * n, 0);
+    auto saving = [&](size_t i, size_t j) {
+        return areaOf(areas_[i]) + areaOf(areas_[j]) + areaCost - areaOf(unite(areas_[i], areas_[j]));
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) saving_[i * n + j] = saving(i, j);
+    alive_.assign(n, true);
+    size_t count = n;
     for (;;) {
         size_t bi = 0, bj = 0;
         int64_t best = 0;
-        bool found = false, overlap = false;
-        for (size_t i = 0; i < areas_.size(); ++i)
-            for (size_t j = i + 1; j < areas_.size(); ++j) {
-                const SDL_Rect u = unite(areas_[i], areas_[j]);
-                const int64_t waste = areaOf(u) - areaOf(areas_[i]) - areaOf(areas_[j]);
-                const bool meet = SDL_HasIntersection(&areas_[i], &areas_[j]) == SDL_TRUE;
-                if (!found || (meet && !overlap) || (meet == overlap && waste < best)) {
+        bool found = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!alive_[i]) continue;
+            for (size_t j = i + 1; j < n; ++j)
+                if (alive_[j] && (!found || saving_[i * n + j] > best)) {
                     found = true;
-                    best = waste;
+                    best = saving_[i * n + j];
                     bi = i;
                     bj = j;
-                    overlap = meet;
                 }
-            }
-        if (!found || (!overlap && areas_.size() <= kMaxAreas)) return;
+        }
+        if (!found || (best < 0 && count <= kMaxAreas)) break;
         areas_[bi] = unite(areas_[bi], areas_[bj]);
-        areas_.erase(areas_.begin() + std::ptrdiff_t(bj));
+        alive_[bj] = false;
+        --count;
+        for (size_t k = 0; k < n; ++k)
+            if (alive_[k] && k != bi) saving_[std::min(k, bi) * n + std::max(k, bi)] = saving(k, bi);
     }
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (alive_[i]) areas_[out++] = areas_[i];
+    areas_.resize(out);
 }
 
 const std::vector<SDL_Rect>& Damage::compare(const DrawList& list, glm::vec2 worldOffset,
                                              std::span<const uint64_t> prints) {
     areas_.clear();
     next_.clear();
-    for (size_t i = 0; i < list.items.size(); ++i)
-        next_.push_back({i < prints.size() ? prints[i] : fingerprint(list, list.items[i]),
-                         boundsOf(list, list.items[i], worldOffset)});
     const SDL_Rect screen{0, 0, std::max(1, list.screen.width), std::max(1, list.screen.height)};
     const bool whole = !valid_ || !(list.screen == screen_) || !(list.clearColor == clear_) || worldOffset != offset_;
+    // An item drawn as the one at its place in the list before is where that one was.
+    const bool same = valid_ && list.screen == screen_ && worldOffset == offset_;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const uint64_t print = i < prints.size() ? prints[i] : fingerprint(list, list.items[i]);
+        next_.push_back({print, same && i < last_.size() && last_[i].print == print
+                                    ? last_[i].bounds
+                                    : boundsOf(list, list.items[i], worldOffset)});
+    }
     if (whole) {
         areas_.push_back(screen);
     } else {
@@ -113,13 +152,12 @@ const std::vector<SDL_Rect>& Damage::compare(const DrawList& list, glm::vec2 wor
             for (size_t i = head; i < oldEnd; ++i) add(last_[i].bounds);
             for (size_t i = head; i < newEnd; ++i) add(next_[i].bounds);
         }
-        merge();
-        int64_t total = 0;
-        for (const SDL_Rect& r : areas_) total += areaOf(r);
-        // Most of the screen: one pass over all of it costs less than several.
-        if (total * 3 > areaOf(screen) * 2) {
-            areas_.assign(1, screen);
-        }
+        const int64_t areaCost = areaOf(screen) / kAreaCostShare;
+        merge(areaCost);
+        int64_t cost = 0;
+        for (const SDL_Rect& r : areas_) cost += areaOf(r) + areaCost;
+        // One pass over all of the screen costs less.
+        if (cost >= areaOf(screen) + areaCost) areas_.assign(1, screen);
     }
     std::swap(last_, next_);
     screen_ = list.screen;

@@ -3,12 +3,18 @@
 // before: an item that moved, changed, came or went damages where it was and where it is. A window
 // that keeps its picture between presents repaints only those parts.
 //
-//   fingerprint(list, &prints);                             // each item's, once a frame
+//   damage.setTextBounds([&](const DrawItem& i) { return painter.textBounds(i); });
+//   fingerprint(list, &prints);                               // each item's, once a frame
 //   const auto& areas = damage.compare(list, shake, prints);  // empty: nothing to repaint
-//   painter.draw(list, shake, areas);                   // repaints those alone
+//   painter.draw(list, shake, areas);                         // repaints those alone
+//
+// The areas are chosen by what they cost to paint: their pixels, and for each one more the work of
+// going through the list again (more calls to the renderer). Near ones are merged while a merge costs
+// less than it saves, and the whole screen is taken when that is cheaper.
 #include <SDL2/SDL_rect.h>
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <span>
 #include <vector>
@@ -20,7 +26,14 @@ namespace engine::sdl {
 class Damage {
 public:
     // At most this many areas; closer ones are merged into one.
-    static constexpr size_t kMaxAreas = 4;
+    static constexpr size_t kMaxAreas = 8;
+    // What one more area costs, as pixels painted: this share of the screen's.
+    static constexpr int64_t kAreaCostShare = 48;
+
+    // Where a text item's lines land on the screen (a world text's without the world's offset).
+    // Without it, a text is taken to reach as far as its lines could: the screen's width.
+    using TextBounds = std::function<SDL_FRect(const DrawItem&)>;
+    void setTextBounds(TextBounds f) { textBounds_ = std::move(f); }
 
     // The areas where `list` (its world items moved by worldOffset, its UI not) differs from the
     // list compared before: none when nothing changed; the whole screen after reset() or when the
@@ -35,12 +48,15 @@ private:
         uint64_t print = 0;
         SDL_Rect bounds{0, 0, 0, 0};
     };
-    static SDL_Rect boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset);
+    SDL_Rect boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset) const;
     void add(const SDL_Rect& r);
-    void merge();
+    void merge(int64_t areaCost);
 
+    TextBounds textBounds_;
     std::vector<Item> last_, next_;
     std::vector<SDL_Rect> areas_;
+    std::vector<int64_t> saving_;  // merge()'s, kept between frames
+    std::vector<bool> alive_;
     Screen screen_;
     Color clear_;
     glm::vec2 offset_{0.0f};

@@ -72,6 +72,7 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
     d->kept_ = KeptPicture(d->window_->keepsPicture());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
+    d->damage_.setTextBounds([p = d->painter_.get()](const DrawItem& item) { return p->textBounds(item); });
     // Pictures are made on worker threads (in a browser, on the frame thread between frames).
 #ifdef __EMSCRIPTEN__
     d->painter_->textures().startWorkers(0);

@@ -165,8 +165,8 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
     // could leave a gap between them: round the edges here, the same for both neighbours.
     SDL_FRect dst = q.dst;
     if (software_) {
-        const float x0 = std::round(dst.x), y0 = std::round(dst.y);
-        dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        const float x0 = pixelOf(dst.x), y0 = pixelOf(dst.y);
+        dst = {x0, y0, pixelOf(dst.x + dst.w) - x0, pixelOf(dst.y + dst.h) - y0};
         if (dst.w < 1.0f || dst.h < 1.0f) return;
     }
     if (!texture) {
@@ -327,7 +327,7 @@ void Painter::snapToPixels(SDL_Texture* texture, const int* indices, int indexCo
     if (!whole(q.uvMin.x * float(tw)) || !whole(q.uvMin.y * float(th)) || !whole(sw) || !whole(sh) ||
         std::abs(q.dst.w - sw) > kSameSize || std::abs(q.dst.h - sh) > kSameSize)
         return;
-    const float x0 = std::round(q.dst.x), y0 = std::round(q.dst.y);
+    const float x0 = pixelOf(q.dst.x), y0 = pixelOf(q.dst.y);
     const float x1 = x0 + std::round(sw), y1 = y0 + std::round(sh);
     const float mx = q.dst.x + q.dst.w * 0.5f, my = q.dst.y + q.dst.h * 0.5f;
     for (SDL_Vertex& v : vertices_) {
@@ -448,7 +448,9 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
         SDL_Color c = toSdl(v.color);
         if (placeholder) c = {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, c.a};
         opaque = opaque && c.a == 255;
-        vertices_.push_back({{v.position.x + o.x, v.position.y + o.y}, c, sprite.map(v.uv.x, v.uv.y)});
+        // On the grid the draw list's fingerprint sees: an unchanged fingerprint is an unchanged picture.
+        const glm::vec2 p = v.position + o;
+        vertices_.push_back({{onGrid(p.x), onGrid(p.y)}, c, sprite.map(v.uv.x, v.uv.y)});
     }
     // The background is not drawn where a later opaque rectangle paints over it anyway. Cut only
     // where its texels fall on whole pixels, so its pieces meet without a seam on any renderer.
@@ -570,8 +572,10 @@ void Painter::drawAround(SDL_Texture* texture, const SDL_Rect& hole) {
 void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
     out.clear();
     if (item.text.empty()) return;
-    const int px = static_cast<int>(std::lround(item.fontPixelSize));
-    const float s = glm::length(item.toScreen.y);
+    // From the grid the draw list's fingerprint sees (noise in the map is no change to the text).
+    const Affine2 toScreen = onGrid(item.toScreen);
+    const int px = static_cast<int>(std::lround(onGrid(item.fontPixelSize)));
+    const float s = glm::length(toScreen.y);
     if (px < 1 || !(s > 0.0f)) return;
     const glm::vec2 box = glm::abs(item.localRect.size) * s;
     const std::string& font = item.font ? item.font->path : fonts_.fallback();
@@ -591,11 +595,27 @@ void Painter::layoutText(const DrawItem& item, std::vector<TextQuad>& out) {
         TextQuad q;
         q.texture = line.texture;
         for (int i = 0; i < 4; ++i) {
-            const glm::vec2 p = item.toScreen.apply(corners[i]) + o;
+            const glm::vec2 p = toScreen.apply(corners[i]) + o;
             q.v[i] = {{p.x, p.y}, c, uvs[i]};
         }
         out.push_back(q);
     }
+}
+
+SDL_FRect Painter::textBounds(const DrawItem& item) {
+    const glm::vec2 offset = offset_;
+    offset_ = {0.0f, 0.0f};
+    layoutText(item, measured_);
+    offset_ = offset;
+    if (measured_.empty()) return {0.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec2 lo{measured_[0].v[0].position.x, measured_[0].v[0].position.y}, hi = lo;
+    for (const TextQuad& q : measured_)
+        for (const SDL_Vertex& v : q.v) {
+            const glm::vec2 p{v.position.x, v.position.y};
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 void Painter::drawText(size_t index) {

@@ -53,6 +53,10 @@ public:
     // picture between presents). False when it painted the whole frame instead (masks need it).
     bool draw(const DrawList& list, glm::vec2 worldOffset, std::span<const SDL_Rect> areas);
 
+    // Where a text item's lines land on the screen as draw() lays them out (a world text's without
+    // the world's offset); empty when it draws nothing.
+    SDL_FRect textBounds(const DrawItem& item);
+
     // What the last draw() handed the renderer: a frame's cost grows with these calls.
     struct Calls {
         int geometry = 0;  // SDL_RenderGeometry
@@ -128,6 +132,7 @@ private:
     Target frame_, snapshot_, scratch_, shape_;
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
+    std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Vertex> vertices_;
     const DrawItem* background_ = nullptr;  // this frame's item that hides the screen (no clear)
     SDL_Rect hole_{0, 0, 0, 0};             // where the background need not be drawn

@@ -41,6 +41,7 @@ struct Repaint : ::testing::Test {
     sdl::Damage damage;
     std::vector<uint64_t> prints;
     DrawList list;
+    Object* camera = nullptr;
 
     static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
     static void TearDownTestSuite() { TTF_Quit(); }
@@ -53,6 +54,7 @@ struct Repaint : ::testing::Test {
         rs.fonts().add("DejaVuSans", dejaVu());
         rs.setScreenSize(kSize.x, kSize.y);
         Object& c = w.createObject("Main Camera");
+        camera = &c;
         c.transform().setPosition({0, 0, -10});
         Camera& cam = c.add<Camera>();
         cam.setMain(true);
@@ -63,6 +65,7 @@ struct Repaint : ::testing::Test {
         full = sdl::OffscreenTarget::create(kSize, error);
         partialPainter = std::make_unique<sdl::Painter>(partial->renderer(), dejaVu());
         fullPainter = std::make_unique<sdl::Painter>(full->renderer(), dejaVu());
+        damage.setTextBounds([this](const DrawItem& i) { return partialPainter->textBounds(i); });
     }
     // Paints the frame both ways; the share of the screen repainted.
     double paint(glm::vec2 shake = {0.0f, 0.0f}) {
@@ -145,7 +148,10 @@ TEST_F(Repaint, WhatChangedIsRepaintedAndThePictureIsWhole) {
              panelImage.setColor({1, 0.5f, 0.5f, 0.3f});
          },
          0.02},
-        {"another text", [&] { text.setText("13"); }, 0.35},
+        {"another text", [&] { text.setText("13"); }, 0.03},
+        {"a text grown past its box", [&] { text.setText("13 + 1234567890 + 1234567890"); }, 0.1},
+        {"a text of more lines than fit", [&] { text.setText("1\n2\n3\n4"); }, 0.1},
+        {"a short text again", [&] { text.setText("14"); }, 0.1},
         {"b hidden", [&] { b.setActive(false); }, 0.06},
         {"b back", [&] { b.setActive(true); }, 0.06},
         {"a new sprite", [&] { w.createObject("c").add<SpriteRenderer>().setSprite("disc"); }, 0.06},
@@ -165,6 +171,83 @@ TEST_F(Repaint, WhatChangedIsRepaintedAndThePictureIsWhole) {
     damage.reset();
     EXPECT_DOUBLE_EQ(paint(), 1.0);
     EXPECT_EQ(differences(), 0);
+}
+
+TEST_F(Repaint, ADisplayThatFollowsTheCameraStaysPut) {
+    // A heads-up display on a canvas seen through the camera, as the game's: while the camera runs
+    // along the world, the display's items move in the world every frame (their maps pick up the
+    // rounding of the two multiplied out), not on the screen. A pixel and a half a unit, so
+    // positions and the font's size fall on half pixels, where rounding either way shows.
+    Object& canvas = w.createObject("Canvas");
+    auto& c = canvas.add<Canvas>();
+    c.setRenderMode(RenderMode::ScreenSpaceCamera);
+    c.setWorldCamera(camera->get<Camera>());
+    c.setScaleMode(ScaleMode::ScaleWithScreenSize);
+    c.setReferenceResolution({kSize.x / 1.5f, kSize.y / 1.5f});
+    Object& pill = w.createObject("Pill", &canvas);
+    auto& pillRect = pill.add<UIRect>();
+    pillRect.setSize({131, 33});
+    pillRect.setAnchoredPosition({-101.5f, 95});
+    pill.add<Image>().setColor({0.4f, 0.2f, 0.4f, 0.8f});
+    Object& label = w.createObject("Label", &canvas);
+    auto& labelRect = label.add<UIRect>();
+    labelRect.setSize({131, 33});
+    labelRect.setAnchoredPosition({-101.5f, 95});
+    label.add<Text>().setText("Best Score : 6");
+    label.get<Text>()->setFontSize(15);
+
+    EXPECT_DOUBLE_EQ(paint(), 1.0);
+    for (int f = 1; f <= 40; ++f) {
+        SCOPED_TRACE(f);
+        camera->transform().setPosition({7.37f * float(f) + 0.013f * float(f * f), 0.0f, -10.0f});
+        EXPECT_DOUBLE_EQ(paint(), 0.0);
+        EXPECT_EQ(differences(), 0);
+    }
+}
+
+TEST_F(Repaint, AreasAreChosenByWhatTheyCost) {
+    // Three rows of discs across the screen, the gaps between them a third as tall as a row.
+    std::vector<Transform*> discs;  // row by row
+    for (const float y : {1.3f, 0.0f, -1.3f})
+        for (int i = 0; i < 6; ++i) {
+            Object& d = w.createObject("disc");
+            d.transform().setPosition({-2.6f + 1.04f * float(i), y, 0});
+            d.add<SpriteRenderer>().setSprite("disc");
+            discs.push_back(&d.transform());
+        }
+    EXPECT_DOUBLE_EQ(paint(), 1.0);
+    auto row = [](size_t r) {
+        std::vector<size_t> v;
+        for (size_t i = 0; i < 6; ++i) v.push_back(r * 6 + i);
+        return v;
+    };
+    std::vector<size_t> outer = row(0), all;
+    for (size_t i : row(2)) outer.push_back(i);
+    for (size_t i = 0; i < discs.size(); ++i) all.push_back(i);
+    struct Case {
+        const char* name;
+        std::vector<size_t> moved;  // discs moved down
+        float by;
+        double atLeast, atMost;  // share of the screen repainted
+    };
+    const Case cases[] = {
+        // Far apart: an area each, not one round both.
+        {"two in opposite corners", {0, 17}, 0.02f, 0.05, 0.12},
+        // A row: one band.
+        {"the top row", row(0), 0.02f, 0.2, 0.35},
+        // Two rows: a band each, not the screen between them.
+        {"the top and bottom rows", outer, 0.02f, 0.45, 0.65},
+        // Where they were and are covers the screen: one pass over it.
+        {"every disc, far", all, 0.5f, 0.95, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (size_t i : k.moved) discs[i]->setPosition(discs[i]->localPosition() - glm::vec3(0.0f, k.by, 0.0f));
+        const double repainted = paint();
+        EXPECT_GE(repainted, k.atLeast);
+        EXPECT_LE(repainted, k.atMost);
+        EXPECT_EQ(differences(), 0);
+    }
 }
 
 }  // namespace
