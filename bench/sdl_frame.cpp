@@ -16,6 +16,15 @@
 // the painter handed the renderer per frame (geometry, copies, fills, clears). sync:0 times each up to a one-pixel read
 // back, which waits until the renderer has drawn everything (OpenGL queues its work); sync:1 up to the end of
 // SDL_RenderPresent instead.
+//
+// BM_GamePlayWindowFrame: the same game-play frames as the window paints them when it keeps its
+// picture between presents: only the areas that changed since the frame before (engine::sdl::Damage,
+// as the window's draw hook finds them), over the picture presented before. The copies would break
+// that picture, so the two go in blocks: 10 game frames, then 10 opaque copies, then one untimed whole
+// repaint of the game's frame that puts its picture back. Counters as above, plus `repainted` (the
+// median share of the screen a frame repaints), `areas` (per frame) and `stale` (pixels of the picture
+// after each block of game frames that differ from a whole repaint of the same frame: must be 0).
+// A full frame stays the worst case (a window that does not keep its picture): see BM_GamePlayFrame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -30,6 +39,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_system.h"
+#include "engine/sdl/damage.h"
 #include "engine/sdl/desktop.h"
 #include "game/autoplay/Bot.h"
 #include "game/content/content.h"
@@ -128,6 +138,54 @@ void finish(SDL_Renderer* r, int sync) {
     SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
+// The floor's picture: a full-screen texture of the game's own colours (what it shows does not
+// change what a copy costs).
+SDL_Texture* makeFloor(SDL_Renderer* r) {
+    SDL_Texture* floor = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize.x, kSize.y);
+    std::vector<Uint32> pixels(size_t(kSize.x) * size_t(kSize.y));
+    for (int y = 0; y < kSize.y; ++y)
+        for (int x = 0; x < kSize.x; ++x)
+            pixels[size_t(y) * size_t(kSize.x) + size_t(x)] =
+                0xFF000000u | Uint32(x * 255 / kSize.x) << 16 | Uint32(y * 255 / kSize.y) << 8 | 0x80u;
+    SDL_UpdateTexture(floor, nullptr, pixels.data(), kSize.x * 4);
+    return floor;
+}
+
+// Into the run: the bot taps to start and plays; every frame drawn, so the pictures are made.
+bool startRun(Game& game) {
+    bool running = false;
+    for (int i = 0; i < 60 * 60 && !running; ++i) {
+        game.step();
+        game.desktop->painter().draw(game.list);
+        SDL_RenderPresent(game.renderer());
+        game.finishStep();
+        const Obstical* course = Obstical::instance.get();
+        running = course && Obstical::tabToStart && course->timer >= 3.0f;
+    }
+    game.desktop->painter().textures().finishAll();  // every picture there before the timed frames
+    return running;
+}
+
+// The window's whole picture.
+void readWindow(SDL_Renderer* r, std::vector<Uint32>& out) {
+    out.resize(size_t(kSize.x) * size_t(kSize.y));
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kSize.x * 4);
+}
+
+// Pixels that differ by more than a rounding step.
+long long differences(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    long long n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF);
+            if (d > 2 || d < -2) {
+                ++n;
+                break;
+            }
+        }
+    return n;
+}
+
 void BM_GamePlayFrame(benchmark::State& state) {
     const int sync = int(state.range(0));
     std::string error;
@@ -138,29 +196,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
     }
     SDL_Renderer* r = game.renderer();
     engine::sdl::Painter& painter = game.desktop->painter();
-    // The floor's picture: a full-screen texture of the game's own colours (what it shows does not
-    // change what a copy costs).
-    SDL_Texture* floor = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize.x, kSize.y);
-    {
-        std::vector<Uint32> pixels(size_t(kSize.x) * size_t(kSize.y));
-        for (int y = 0; y < kSize.y; ++y)
-            for (int x = 0; x < kSize.x; ++x)
-                pixels[size_t(y) * size_t(kSize.x) + size_t(x)] =
-                    0xFF000000u | Uint32(x * 255 / kSize.x) << 16 | Uint32(y * 255 / kSize.y) << 8 | 0x80u;
-        SDL_UpdateTexture(floor, nullptr, pixels.data(), kSize.x * 4);
-    }
-    // Into the run: the bot taps to start and plays; every frame drawn, so the pictures are made.
-    bool running = false;
-    for (int i = 0; i < 60 * 60 && !running; ++i) {
-        game.step();
-        painter.draw(game.list);
-        SDL_RenderPresent(r);
-        game.finishStep();
-        const Obstical* course = Obstical::instance.get();
-        running = course && Obstical::tabToStart && course->timer >= 3.0f;
-    }
-    painter.textures().finishAll();  // every picture there before the timed frames
-    if (!running) {
+    SDL_Texture* floor = makeFloor(r);
+    if (!startRun(game)) {
         state.SkipWithError("the bot did not start a run");
         SDL_DestroyTexture(floor);
         return;
@@ -224,6 +261,116 @@ void BM_GamePlayFrame(benchmark::State& state) {
     state.SetLabel(game.desktop->window().rendererName());
 }
 BENCHMARK(BM_GamePlayFrame)
+    ->ArgName("sync")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GamePlayWindowFrame(benchmark::State& state) {
+    const int sync = int(state.range(0));
+    constexpr int kBlock = 10;
+    std::string error;
+    Game game;
+    if (!game.open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SDL_Renderer* r = game.renderer();
+    engine::sdl::Painter& painter = game.desktop->painter();
+    SDL_Texture* floor = makeFloor(r);
+    SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_NONE);
+    if (!startRun(game)) {
+        state.SkipWithError("the bot did not start a run");
+        SDL_DestroyTexture(floor);
+        return;
+    }
+    engine::sdl::Damage damage;
+    damage.setTextBounds([&](const engine::DrawItem& item) { return painter.textBounds(item); });
+    std::vector<uint64_t> prints;
+    uint64_t pictures = painter.textures().changes();
+    // The game's picture in the window, whole, with the damage counted from it.
+    auto repaintWhole = [&] {
+        damage.reset();
+        engine::fingerprint(game.list, &prints);
+        painter.draw(game.list, {0.0f, 0.0f}, damage.compare(game.list, {0.0f, 0.0f}, prints));
+    };
+    repaintWhole();
+    SDL_RenderPresent(r);
+    std::vector<double> frameMs, copyMs, ratios, repainted;
+    std::vector<Uint32> kept, whole;
+    engine::sdl::Painter::Calls calls, most;
+    long long frames = 0, areas = 0, stale = 0;
+    for (auto _ : state) {
+        game.step();
+        auto t0 = std::chrono::steady_clock::now();
+        // As the window's draw hook does: a sprite picture changed, all is drawn again.
+        if (const uint64_t c = painter.textures().changes(); c != pictures) {
+            pictures = c;
+            damage.reset();
+        }
+        engine::fingerprint(game.list, &prints);
+        const std::vector<SDL_Rect>& at = damage.compare(game.list, {0.0f, 0.0f}, prints);
+        painter.draw(game.list, {0.0f, 0.0f}, at);
+        finish(r, sync);
+        auto t1 = std::chrono::steady_clock::now();
+        if (sync == 0) SDL_RenderPresent(r);
+        const double frame = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.SetIterationTime(frame / 1000.0);
+        frameMs.push_back(frame);
+        double share = 0.0;
+        for (const SDL_Rect& a : at) share += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
+        repainted.push_back(share);
+        areas += static_cast<long long>(at.size());
+        const engine::sdl::Painter::Calls& c = painter.calls();
+        calls.geometry += c.geometry, calls.copies += c.copies, calls.fills += c.fills, calls.clears += c.clears;
+        if (c.total() > most.total()) most = c;
+        ++frames;
+        if (frames % kBlock == 0) {
+            // Untimed: the picture kept against a whole repaint of the same frame, then the copies,
+            // then the game's picture put back.
+            readWindow(r, kept);
+            painter.draw(game.list);
+            readWindow(r, whole);
+            stale += differences(kept, whole);
+            for (int k = 0; k < kBlock; ++k) {
+                t0 = std::chrono::steady_clock::now();
+                SDL_RenderCopy(r, floor, nullptr, nullptr);
+                finish(r, sync);
+                t1 = std::chrono::steady_clock::now();
+                if (sync == 0) SDL_RenderPresent(r);
+                const double copy = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                copyMs.push_back(copy);
+                ratios.push_back(frameMs[frameMs.size() - size_t(kBlock) + size_t(k)] / copy);
+            }
+            repaintWhole();
+            SDL_RenderPresent(r);
+        }
+        game.finishStep();
+        if (Collectoranddestroyer::isGameOver) {
+            state.SkipWithError("the runner died");
+            break;
+        }
+    }
+    SDL_DestroyTexture(floor);
+    const double n = double(std::max(1LL, frames));
+    state.counters["frame_ms"] = median(frameMs);
+    state.counters["copy_ms"] = median(copyMs);
+    state.counters["ratio"] = median(copyMs) > 0.0 ? median(frameMs) / median(copyMs) : 0.0;
+    state.counters["ratio_p90"] = percentile(ratios, 0.9);
+    state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["repainted"] = median(repainted);
+    state.counters["areas"] = double(areas) / n;
+    state.counters["stale"] = double(stale);
+    state.counters["geometry"] = double(calls.geometry) / n;
+    state.counters["copies"] = double(calls.copies) / n;
+    state.counters["fills"] = double(calls.fills) / n;
+    state.counters["clears"] = double(calls.clears) / n;
+    state.counters["calls_max"] = double(most.total());
+    state.SetLabel(game.desktop->window().rendererName());
+}
+BENCHMARK(BM_GamePlayWindowFrame)
     ->ArgName("sync")
     ->Arg(0)
     ->Arg(1)
