@@ -21,7 +21,8 @@
 // picture between presents: only the areas that changed since the frame before (engine::sdl::Damage,
 // as the window's draw hook finds them), over the picture presented before. The copies would break
 // that picture, so the two go in blocks: 10 game frames, then 10 opaque copies, then one untimed whole
-// repaint of the game's frame that puts its picture back. Counters as above, plus `repainted` (the
+// repaint of the game's frame that puts its picture back. The software renderer's frames are shown
+// as the window shows them: only the areas painted. Counters as above, plus `repainted` (the
 // median share of the screen a frame repaints), `areas` (per frame) and `stale` (pixels of the picture
 // after each block of game frames that differ from a whole repaint of the same frame: must be 0).
 // A full frame stays the worst case (a window that does not keep its picture): see BM_GamePlayFrame.
@@ -296,6 +297,14 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
         engine::fingerprint(game.list, &prints);
         painter.draw(game.list, {0.0f, 0.0f}, damage.compare(game.list, {0.0f, 0.0f}, prints));
     };
+    // As the window shows a frame: the software renderer's only where it was painted.
+    const bool software = game.desktop->window().keepsPicture();
+    auto present = [&](const std::vector<SDL_Rect>& areas) {
+        if (software && !areas.empty() && SDL_RenderFlush(r) == 0 &&
+            SDL_UpdateWindowSurfaceRects(game.desktop->window().window(), areas.data(), int(areas.size())) == 0)
+            return;
+        SDL_RenderPresent(r);
+    };
     repaintWhole();
     SDL_RenderPresent(r);
     std::vector<double> frameMs, copyMs, ratios, repainted;
@@ -313,16 +322,17 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
         engine::fingerprint(game.list, &prints);
         const std::vector<SDL_Rect>& at = damage.compare(game.list, {0.0f, 0.0f}, prints);
         painter.draw(game.list, {0.0f, 0.0f}, at);
-        finish(r, sync);
+        if (sync == 0) finish(r, 0);
+        if (sync == 1) present(painter.painted());
         auto t1 = std::chrono::steady_clock::now();
-        if (sync == 0) SDL_RenderPresent(r);
+        if (sync == 0) present(painter.painted());
         const double frame = std::chrono::duration<double, std::milli>(t1 - t0).count();
         state.SetIterationTime(frame / 1000.0);
         frameMs.push_back(frame);
         double share = 0.0;
-        for (const SDL_Rect& a : at) share += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
+        for (const SDL_Rect& a : painter.painted()) share += double(a.w) * double(a.h) / double(kSize.x * kSize.y);
         repainted.push_back(share);
-        areas += static_cast<long long>(at.size());
+        areas += static_cast<long long>(painter.painted().size());
         const engine::sdl::Painter::Calls& c = painter.calls();
         calls.geometry += c.geometry, calls.copies += c.copies, calls.fills += c.fills, calls.clears += c.clears;
         if (c.total() > most.total()) most = c;

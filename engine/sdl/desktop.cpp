@@ -164,7 +164,7 @@ void Desktop::begin(FrameDriver& driver) {
         if (kept_.kept()) {
             const std::vector<SDL_Rect>& areas = damage_.compare(list_, shakeOffset_, prints_);
             painter_->draw(list_, shakeOffset_, areas);
-            painted_.assign(areas.begin(), areas.end());
+            painted_ = painter_->painted();
         } else {
             painter_->draw(list_, shakeOffset_);
             damage_.reset();

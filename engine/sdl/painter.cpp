@@ -836,12 +836,58 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     if (!sameFrame_) texts_.endFrame();
 }
 
+bool Painter::scaledCopy(const DrawList& list, const DrawItem& item) {
+    if (!item.sprite || item.kind == DrawKind::Text || item.vertexCount != 4) return false;
+    const auto v = list.verticesOf(item);
+    glm::vec2 lo = v[0].position, hi = lo, uvLo = v[0].uv, uvHi = uvLo;
+    for (const DrawVertex& d : v) {
+        lo = glm::min(lo, d.position), hi = glm::max(hi, d.position);
+        uvLo = glm::min(uvLo, d.uv), uvHi = glm::max(uvHi, d.uv);
+    }
+    for (const DrawVertex& d : v)  // corners only: an upright quad
+        if ((d.position.x != lo.x && d.position.x != hi.x) || (d.position.y != lo.y && d.position.y != hi.y))
+            return false;
+    const SpriteTexture sprite = textures_.get(*item.sprite, textureScale(item));
+    int tw = 0, th = 0;
+    if (!sprite || SDL_QueryTexture(sprite.texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    const SDL_FPoint t0 = sprite.map(uvLo.x, uvLo.y), t1 = sprite.map(uvHi.x, uvHi.y);
+    const long sw = std::lround(t1.x * float(tw)) - std::lround(t0.x * float(tw));
+    const long sh = std::lround(t1.y * float(th)) - std::lround(t0.y * float(th));
+    return long(pixelOf(hi.x) - pixelOf(lo.x)) != sw || long(pixelOf(hi.y) - pixelOf(lo.y)) != sh;
+}
+
+void Painter::growOverScaledCopies(const DrawList& list, SDL_Rect& area) {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            if (list.items[i].kind == DrawKind::Text || !list.items[i].sprite) continue;  // never scaled
+            const SDL_Rect b = itemBounds(list, i);
+            SDL_Rect both;
+            if (!SDL_IntersectRect(&b, &area, &both) || SDL_RectEquals(&both, &b) || !scaledCopy(list, list.items[i]))
+                continue;
+            SDL_UnionRect(&area, &b, &area);
+            grown = true;
+        }
+    }
+}
+
 bool Painter::draw(const DrawList& list, glm::vec2 worldOffset, std::span<const SDL_Rect> areas) {
     if (needsMasks(list)) {
         draw(list, worldOffset);
+        painted_.assign(1, SDL_Rect{0, 0, size_.x, size_.y});
         return false;
     }
     SDL_SetRenderTarget(renderer_, nullptr);
+    // The software renderer steps through a scaled copy's texels from where a clip cuts it, a
+    // texel off the whole picture's: an area takes in every scaled copy it would cut.
+    painted_.assign(areas.begin(), areas.end());
+    if (software_) {
+        if (SDL_GetRendererOutputSize(renderer_, &size_.x, &size_.y) != 0)
+            size_ = {list.screen.width, list.screen.height};
+        offset_ = worldOffset;
+        for (SDL_Rect& a : painted_) growOverScaledCopies(list, a);
+    }
+    areas = painted_;
     for (size_t k = 0; k < areas.size(); ++k) {
         SDL_RenderSetClipRect(renderer_, &areas[k]);
         area_ = &areas[k];

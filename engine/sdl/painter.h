@@ -52,6 +52,8 @@ public:
     // Repaints only `areas` of the window, leaving the rest as it is (for a window that keeps its
     // picture between presents). False when it painted the whole frame instead (masks need it).
     bool draw(const DrawList& list, glm::vec2 worldOffset, std::span<const SDL_Rect> areas);
+    // The areas that draw painted: those asked for, grown over what could not be cut (see there).
+    const std::vector<SDL_Rect>& painted() const { return painted_; }
 
     // Where a text item's lines land on the screen as draw() lays them out (a world text's without
     // the world's offset); empty when it draws nothing.
@@ -97,6 +99,9 @@ private:
     void layoutText(const DrawItem& item, std::vector<TextQuad>& out);
     void drawText(size_t index);
     bool onScreen(const DrawItem& item, std::span<const DrawVertex> verts) const;
+    // Whether the software renderer draws an item as a scaled copy of its picture.
+    bool scaledCopy(const DrawList& list, const DrawItem& item);
+    void growOverScaledCopies(const DrawList& list, SDL_Rect& area);
     // An item that is one opaque upright quad: its screen rectangle.
     bool opaqueRect(const DrawList& list, const DrawItem& item, SDL_FRect& out);
     // Whether an item hides the whole screen: one opaque upright quad over all of it.
@@ -133,6 +138,7 @@ private:
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
+    std::vector<SDL_Rect> painted_;                 // by the last draw of areas
     std::vector<SDL_Vertex> vertices_;
     const DrawItem* background_ = nullptr;  // this frame's item that hides the screen (no clear)
     SDL_Rect hole_{0, 0, 0, 0};             // where the background need not be drawn

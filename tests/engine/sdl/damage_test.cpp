@@ -2,6 +2,7 @@
 // picture must be the one a full repaint gives, and a small change must repaint a small part.
 #include "engine/sdl/damage.h"
 
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -246,6 +247,34 @@ TEST_F(Repaint, AreasAreChosenByWhatTheyCost) {
         const double repainted = paint();
         EXPECT_GE(repainted, k.atLeast);
         EXPECT_LE(repainted, k.atMost);
+        EXPECT_EQ(differences(), 0);
+    }
+}
+
+TEST_F(Repaint, APictureDrawnStretchedIsNotCutByAnArea) {
+    // A raster picture drawn stretched, and a disc moving over one end of it: the software
+    // renderer steps through a stretched copy's texels from where a clip cuts it.
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            static_cast<Uint32*>(pixels->pixels)[y * (pixels->pitch / 4) + x] =
+                0xFF000000u | Uint32(x * 7) << 16 | Uint32(y * 11) << 8 | Uint32((x * y * 5) & 0xFF);
+    ASSERT_EQ(IMG_SavePNG(pixels, (folder.path() / "stripes.png").c_str()), 0);
+    SDL_FreeSurface(pixels);
+    rs.sprites().scanFolder(folder.str());
+    Object& big = w.createObject("big");
+    big.transform().setLocalScale({4.37f, 3.11f, 1.0f});
+    big.add<SpriteRenderer>().setSprite("stripes");
+    Object& disc = w.createObject("disc");
+    disc.transform().setLocalScale({0.3f, 0.3f, 1.0f});
+    auto& discSprite = disc.add<SpriteRenderer>();
+    discSprite.setSprite("disc");
+    discSprite.setSortingOrder(1);
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        disc.transform().setPosition({0.9f - 0.11f * float(f), 0.2f, 0.0f});
+        EXPECT_GT(paint(), 0.0);
         EXPECT_EQ(differences(), 0);
     }
 }
