@@ -5,8 +5,10 @@
 //   flushes, handing one to the writer thread, and a load.
 // - BM_FrameStallOfASave: what the frame thread waits for when a save happens at game over and on a
 //   purchase, the save written on the frame thread (as it was) beside the save handed to the writer
-//   thread (as it is), interleaved; p50, p99 and worst in microseconds. The wheel's prize, which
-//   still waits for its saves, beside them.
+//   thread (as it is), interleaved; p50, p99 and worst in microseconds. The wheel's prize the same
+//   way: paid on the frame thread (the store's note synced, the record saved, the entry dropped and
+//   synced, as it was) beside the payment as the game makes it (the note and the record handed to
+//   the writers), with the frames after it until its entry is dropped.
 // - BM_RecordRunWrites: a record run at real time (60 frames a second, a new best every second, a
 //   coin every half second), the preference store and the save file on disk, every byte written and
 //   every sync counted through SQLite's file layer and the engine's file calls. Before: the store
@@ -36,6 +38,7 @@
 #include "game/progress/GameData.h"
 #include "game/run/RunRecord.h"
 #include "game/wheel/OwedPrizes.h"
+#include "game/wheel/PrizeLanding.h"
 
 namespace {
 
@@ -263,6 +266,26 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load);
 
+// The wheel's prize paid as it was, every step waited for on the frame thread.
+void payOnTheFrameThread(engine::PrefStore& prefs, DataEncriptionDecription& saver, int coins) {
+    using ZemkoFW::OwedPrizes;
+    std::vector<OwedPrizes::Entry> entries = OwedPrizes::Read(prefs);
+    auto it = std::find_if(entries.begin(), entries.end(),
+                           [coins](const OwedPrizes::Entry& e) { return e.coins == coins && !e.purse; });
+    if (it == entries.end()) it = entries.insert(entries.end(), OwedPrizes::Entry{coins, std::nullopt});
+    GameData& record = *GameData::gameInfo;
+    it->purse = record.Coins();
+    OwedPrizes::Write(prefs, entries);
+    prefs.save();
+    record.Coins(record.Coins() + coins);
+    engine::Log::info("Wheel prize: " + std::to_string(coins) + " coins; purse " + std::to_string(record.Coins()) +
+                      ".");
+    saver.DataEncription(record);
+    entries.erase(it);
+    OwedPrizes::Write(prefs, entries);
+    prefs.save();
+}
+
 // The frame that saves at game over (the purse saved at the end of the frame) and the call that
 // buys a runner, each beside the same save written on the frame thread; the writer's work is waited
 // for between rounds, untimed, as seconds pass between two game overs.
@@ -272,7 +295,9 @@ void BM_FrameStallOfASave(benchmark::State& state) {
     SaveWorld world(folder.file("prefs.sqlite3"));
     DataEncriptionDecription& saver = *ChcekObjectLockOrUnlock::instanceData;
     GameData& record = *GameData::gameInfo;
-    Stalls overBefore, overAfter, buyBefore, buyAfter, wheel;
+    Stalls overBefore, overAfter, buyBefore, buyAfter, wheelBefore, wheelAfter, wheelLanding;
+    ZemkoFW::PrizeLanding::of(world.w);
+    engine::LogCapture quiet;
     int coins = 0, best = 0;
     for (auto _ : state) {
         for (int round = 0; round < static_cast<int>(state.range(0)); ++round) {
@@ -313,19 +338,39 @@ void BM_FrameStallOfASave(benchmark::State& state) {
             buyAfter.add(Clock::now() - t0);
             DataEncriptionDecription::Flush();
 
-            // A wheel prize paid: still waits on the frame thread for the store's syncs and the save,
-            // so that the prize stays owed until the file holds it.
+            // A wheel prize paid on the frame thread.
             ZemkoFW::OwedPrizes::Draw(world.prefs, 25);
+            world.prefs.save();
+            t0 = Clock::now();
+            payOnTheFrameThread(world.prefs, saver, 25);
+            world.w.step(kDt);
+            wheelBefore.add(Clock::now() - t0);
+
+            // A wheel prize paid as the game pays it, then the frames (a millisecond apart) until
+            // its entry is dropped.
+            ZemkoFW::OwedPrizes::Draw(world.prefs, 25);
+            world.prefs.save();
             t0 = Clock::now();
             ZemkoFW::OwedPrizes::Pay(world.prefs, 25);
-            wheel.add(Clock::now() - t0);
+            world.w.step(kDt);
+            wheelAfter.add(Clock::now() - t0);
+            while (ZemkoFW::OwedPrizes::Landing()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                t0 = Clock::now();
+                world.w.step(kDt);
+                wheelLanding.add(Clock::now() - t0);
+            }
+            if (world.prefs.hasKey(ZemkoFW::OwedPrizes::kKey)) return state.SkipWithError("the prize is still owed");
+            world.prefs.save();
         }
     }
     overBefore.report(state, "game_over_on_frame_thread");
     overAfter.report(state, "game_over_writer_thread");
     buyBefore.report(state, "purchase_on_frame_thread");
     buyAfter.report(state, "purchase_writer_thread");
-    wheel.report(state, "wheel_prize_on_frame_thread");
+    wheelBefore.report(state, "wheel_prize_on_frame_thread");
+    wheelAfter.report(state, "wheel_prize_writer_threads");
+    wheelLanding.report(state, "wheel_prize_frames_after");
 }
 BENCHMARK(BM_FrameStallOfASave)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -244,6 +244,35 @@ Db openDb(const std::string& name, int flags, std::string& problem) {
 
 }  // namespace
 
+// How far the writer's syncs have come, shared with the Saving handles (which may outlive it).
+struct PrefStore::Saving::Progress {
+    std::mutex m;
+    std::condition_variable cv;
+    uint64_t done = 0;
+    bool ended = false;  // the writer is gone: nothing more will be synced
+
+    void reach(uint64_t ticket, bool end) {
+        {
+            std::lock_guard lock(m);
+            done = std::max(done, ticket);
+            ended = ended || end;
+        }
+        cv.notify_all();
+    }
+};
+
+bool PrefStore::Saving::done() const {
+    if (!progress_) return true;
+    std::lock_guard lock(progress_->m);
+    return progress_->done >= ticket_ || progress_->ended;
+}
+
+void PrefStore::Saving::wait() const {
+    if (!progress_) return;
+    std::unique_lock lock(progress_->m);
+    progress_->cv.wait(lock, [&] { return progress_->done >= ticket_ || progress_->ended; });
+}
+
 // Owns the database connection and the thread that writes to it. The frame thread hands changes
 // over through a pending map under a mutex; the writer takes the whole map in one swap and writes
 // it as one transaction, so the mutex is never held while SQLite works.
@@ -262,6 +291,7 @@ public:
         if (!pending_.empty() || pendingClear_) logLost();
         st_ = Statements{};
         db_.reset();
+        progress_->reach(0, true);
         return;
 #endif
         {
@@ -270,6 +300,7 @@ public:
         }
         wake_.notify_one();
         thread_.join();
+        progress_->reach(0, true);
     }
 
     void change(std::string_view key, const Value* v) {
@@ -316,6 +347,20 @@ public:
         wake_.notify_one();
         done_.wait(lock, [&] { return saveDone_ >= ticket; });
     }
+
+    // A save the caller does not wait for; a browser has no threads, so there it is written at once.
+    // Its ticket; 0 when it is already done.
+    uint64_t saveLater() {
+#ifdef __EMSCRIPTEN__
+        writeNow(true);
+        return 0;
+#endif
+        std::lock_guard lock(m_);
+        const uint64_t ticket = ++saveWanted_;
+        wake_.notify_one();
+        return ticket;
+    }
+    const std::shared_ptr<Saving::Progress>& progress() const { return progress_; }
 
     // While quiet, the journal is not checkpointed when the writer is idle.
     void quiet(bool on) {
@@ -395,6 +440,7 @@ private:
             if (durable) {
                 saveDone_ = ticket;
                 done_.notify_all();
+                progress_->reach(ticket, false);
             }
             if (stopping && !ok) {
                 const auto now = std::chrono::steady_clock::now();
@@ -512,6 +558,7 @@ private:
     bool pendingClear_ = false;  // delete every row before writing pending_
     uint64_t saveWanted_ = 0;
     uint64_t saveDone_ = 0;
+    std::shared_ptr<Saving::Progress> progress_ = std::make_shared<Saving::Progress>();
     bool stop_ = false;
     bool quiet_ = false;
 
@@ -648,6 +695,13 @@ void PrefStore::deleteAll() {
 void PrefStore::save() {
     flush();
     if (writer_) writer_->save();
+}
+
+PrefStore::Saving PrefStore::saveInBackground() {
+    flush();
+    if (!writer_) return {};
+    const uint64_t ticket = writer_->saveLater();
+    return ticket ? Saving(writer_->progress(), ticket) : Saving();
 }
 
 void PrefStore::holdChanges(bool hold) {

@@ -17,6 +17,7 @@
 // file's values when it can read but not write them). A failed commit is logged and tried again.
 //
 // All members are for the frame thread only; the writer thread never touches the values in memory.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,25 @@ public:
     // caller for the commit of what is still queued plus one sync of the journal; nothing to do
     // for a store in memory.
     void save();
+
+    // A save() that does not wait: what it hands to the writer is synced there. Done once every
+    // change made before it is on the device (or its sync failed, which is logged); any thread may
+    // ask or wait, also after the store is closed.
+    class Saving {
+    public:
+        Saving() = default;  // nothing to wait for
+        bool done() const;
+        void wait() const;
+
+        struct Progress;
+
+    private:
+        friend class PrefStore;
+        Saving(std::shared_ptr<Progress> progress, uint64_t ticket) : progress_(std::move(progress)), ticket_(ticket) {}
+        std::shared_ptr<Progress> progress_;
+        uint64_t ticket_ = 0;
+    };
+    Saving saveInBackground();
 
     // While held, changes wait in memory and are not handed to the writer until flush(), save(),
     // close() or the end of the hold; a kill loses them. Ending the hold hands them over at once.

@@ -115,8 +115,9 @@ struct Job {
 // The saves of every saver and what became of them. One mutex guards it all and is never held while
 // a file is written: a save waits in `waiting` (a newer one replaces it) until the writer thread takes
 // it into `writing`. A save that waits for its answer writes on its own thread, after the one being
-// written, and drops the one waiting. The thread starts with the first use of the saver and ends
-// with the process, writing what still waits.
+// written, and drops the one waiting. Nothing is written while a saving it must follow (`after`) is
+// under way. The thread starts with the first use of the saver and ends with the process, writing
+// what still waits.
 class SaveWriter {
 public:
     static SaveWriter& get() {
@@ -127,7 +128,8 @@ public:
     bool saveNow(const std::string& path, std::span<const std::uint8_t> bytes) {
         std::unique_lock lock(m_);
         waiting_.reset();  // older than this one
-        idle_.wait(lock, [&] { return !writing_; });
+        do idle_.wait(lock, [&] { return !writing_; });
+        while (waitForFirst(lock));
         if (last_.matches(path, bytes)) {
             ok_ = true;
             return true;
@@ -149,6 +151,7 @@ public:
         job.at = at;
 #ifdef __EMSCRIPTEN__
         idle_.wait(lock, [&] { return !writing_; });
+        waitForFirst(lock);
         write(lock, std::move(job));
 #else
         if (waiting_) keepStorage(std::move(*waiting_));  // older than this one
@@ -161,6 +164,17 @@ public:
         std::unique_lock lock(m_);
         idle_.wait(lock, [&] { return !waiting_ && !writing_; });
         return ok_;
+    }
+
+    bool holds(const std::string& path, std::span<const std::uint8_t> bytes) {
+        std::lock_guard lock(m_);
+        return last_.matches(path, bytes);  // forgotten while a write is under way
+    }
+
+    void after(engine::PrefStore::Saving first) {
+        if (first.done()) return;
+        std::lock_guard lock(m_);
+        first_.push_back(std::move(first));
     }
 
     void fail(const std::string& reason) {
@@ -213,10 +227,25 @@ private:
         for (;;) {
             wake_.wait(lock, [&] { return stop_ || (waiting_ && !writing_); });
             if (!waiting_ || writing_) break;  // stopping, nothing left
+            if (waitForFirst(lock)) continue;  // a newer save may have come meanwhile
             Job job = std::move(*waiting_);
             waiting_.reset();
             write(lock, std::move(job));
         }
+    }
+
+    // Waits, with the mutex released, for the savings the file's writes must follow; true when
+    // there were any (the state may have changed meanwhile). The lock is held on entry and on return.
+    bool waitForFirst(std::unique_lock<std::mutex>& lock) {
+        if (first_.empty()) return false;
+        while (!first_.empty()) {
+            const engine::PrefStore::Saving first = first_.back();
+            lock.unlock();
+            first.wait();
+            lock.lock();
+            std::erase_if(first_, [](const engine::PrefStore::Saving& s) { return s.done(); });
+        }
+        return true;
     }
 
     // Writes job with the mutex released; the lock is held on entry and on return.
@@ -275,9 +304,10 @@ private:
     std::condition_variable idle_;  // callers wait for the save being written
     std::optional<Job> waiting_;
     std::optional<Job> writing_;
-    std::vector<Job> spare_;  // the storage of saves written or dropped, for the next ones
-    bool ok_ = true;          // the latest save landed
-    std::string failure_;     // the reason of the latest failed save, "" after one that worked
+    std::vector<Job> spare_;                        // the storage of saves written or dropped, for the next ones
+    std::vector<engine::PrefStore::Saving> first_;  // under way: nothing is written before them
+    bool ok_ = true;                                // the latest save landed
+    std::string failure_;                           // the reason of the latest failed save, "" after one that worked
     LastWrite last_;
     FailedWrite failed_;
     bool stop_ = false;
@@ -349,6 +379,15 @@ void DataEncriptionDecription::DataEncriptionInBackground(const GameData& data, 
 }
 
 bool DataEncriptionDecription::Flush() { return SaveWriter::get().flush(); }
+
+bool DataEncriptionDecription::Holds(const GameData& data) {
+    const auto bytes = serialize(data);
+    return !bytes.empty() && SaveWriter::get().holds(savePath(), bytes);
+}
+
+void DataEncriptionDecription::WriteAfter(engine::PrefStore::Saving first) {
+    SaveWriter::get().after(std::move(first));
+}
 
 bool DataEncriptionDecription::DataDecription() {
     Flush();  // the file as the saves handed over leave it

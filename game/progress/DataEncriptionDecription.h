@@ -8,12 +8,17 @@
 // A durable save costs two syncs, up to tens of milliseconds on a busy device: the frame thread hands
 // its saves to a writer thread (DataEncriptionInBackground), where the latest bytes win (a newer save
 // replaces one still waiting). A caller that needs to know the record is in the file saves and waits
-// (DataEncription) or waits for what it handed over (Flush). A browser has no threads: there every
-// save is written at once.
+// (DataEncription) or waits for what it handed over (Flush), or asks on a later frame whether the
+// file holds a record (Holds). A browser has no threads: there every save is written at once.
+//
+// A record that must not reach the file before a note in the preference store (the wheel's prize,
+// whose owed entry says which purse it is added to) is saved after WriteAfter(the note's saving):
+// from then on nothing is written to the file before that saving is done.
 #include <optional>
 #include <string>
 
 #include "engine/nrbf/nrbf.h"
+#include "engine/prefs/pref_store.h"
 #include "game/progress/GameData.h"
 
 class DataEncriptionDecription {
@@ -43,6 +48,11 @@ public:
     // Waits until every save handed over so far is written or has failed. True when the file holds
     // the latest save asked for (true too when none was).
     static bool Flush();
+    // True when the save file holds data as this process wrote it, synced to the device. Costs the
+    // record's serialisation and one fstat().
+    bool Holds(const GameData& data);
+    // Saves handed over or asked for from now on are written once `first` is done.
+    static void WriteAfter(engine::PrefStore::Saving first);
     // Loads the save file into gameInfo, once the saves handed over have landed; on failure logs "Exception is detected
     // On Decription..." and keeps gameInfo as it was and returns false.
     bool DataDecription();

@@ -5,11 +5,15 @@
 #include "engine/core/world.h"
 #include "game/progress/GameData.h"
 #include "game/wheel/OwedPrizes.h"
+#include "game/wheel/PrizeLanding.h"
 #include "game/wheel/WheelController.h"
 
 namespace ZemkoFW {
 
-void FreeSpinBadge::start() { Refresh(); }
+void FreeSpinBadge::start() {
+    PrizeLanding::of(world());
+    Refresh();
+}
 
 void FreeSpinBadge::update() {
     // The home screen is where the game starts: an advert spin's prize the app was killed before

@@ -24,43 +24,38 @@ std::optional<int> number(std::string_view text) {
     return v;
 }
 
-bool saveRecord() {
+// Paid entries of this session wait for the save file (Land).
+bool landing = false;
+
+DataEncriptionDecription* saver() {
     DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get();
-    if (!saver) {
-        Log::error("No avatar-unlock component has been created; the wheel's prize is not saved.");
-        return false;
-    }
-    return saver->DataEncription(*GameData::gameInfo);
+    if (!saver) Log::error("No avatar-unlock component has been created; the wheel's prize is not saved.");
+    return saver;
 }
 
-// Pays entries[i] (drawn) and drops it once the save file holds it.
+// Pays entries[i] (drawn, its purse not noted or equal to the purse now): the note reaches the
+// store's file before the record with the coins reaches the save file, so that a purse found equal
+// to the note later has not had them. Entries are noted at the end, in the order they are paid,
+// which is the order a next start judges them in.
 bool payEntry(engine::PrefStore& prefs, std::vector<OwedPrizes::Entry>& entries, size_t i, const std::string& what) {
     if (!GameData::gameInfo) {
         Log::error("Wheel prize: " + std::to_string(entries[i].coins.value_or(0)) +
                    " coins; there is no saved game record to keep them in. It stays owed.");
         return false;
     }
-    OwedPrizes::Entry& e = entries[i];
-    const int coins = e.coins.value_or(0);
-    const int purse = GameData::gameInfo->Coins();
-    bool saved = false;
-    if (!e.purse || *e.purse == purse) {
-        if (!e.purse) {
-            // Noted before the purse changes: a purse found equal to it later has not had the prize.
-            e.purse = purse;
-            OwedPrizes::Write(prefs, entries);
-            prefs.save();
-        }
-        saved = OwedPrizes::Credit(coins, what);
-    } else {
-        saved = saveRecord();  // the purse has had it: only its save may be missing
+    const int coins = entries[i].coins.value_or(0);
+    if (!entries[i].purse) {
+        entries.erase(entries.begin() + std::ptrdiff_t(i));
+        entries.push_back({coins, GameData::gameInfo->Coins()});
+        OwedPrizes::Write(prefs, entries);
     }
-    if (!saved) return false;
-    entries.erase(entries.begin() + std::ptrdiff_t(i));
-    OwedPrizes::Write(prefs, entries);
-    prefs.save();
-    return true;
+    DataEncriptionDecription::WriteAfter(prefs.saveInBackground());
+    landing = true;
+    return OwedPrizes::Credit(coins, what);
 }
+
+// Paid: the purse has moved on from the noted one, or nothing was added.
+bool paid(const OwedPrizes::Entry& e, int purse) { return e.coins && e.purse && (*e.purse != purse || *e.coins == 0); }
 
 }  // namespace
 
@@ -124,7 +119,7 @@ void OwedPrizes::Draw(engine::PrefStore& prefs, int coins) {
     if (it == entries.end()) it = entries.insert(entries.end(), Entry{});
     it->coins = std::max(0, coins);
     Write(prefs, entries);
-    prefs.save();
+    prefs.saveInBackground();
 }
 
 bool OwedPrizes::Pay(engine::PrefStore& prefs, int coins) {
@@ -139,17 +134,44 @@ bool OwedPrizes::Pay(engine::PrefStore& prefs, int coins) {
 int OwedPrizes::Settle(engine::PrefStore& prefs) {
     if (!prefs.hasKey(kKey)) return 0;
     std::vector<Entry> entries = Read(prefs);
-    // The one being added when the app stopped first: its noted purse is judged before others move it.
-    for (bool adding : {true, false}) {
-        for (size_t i = 0; i < entries.size();) {
-            if (!entries[i].coins || entries[i].purse.has_value() != adding ||
-                !payEntry(prefs, entries, i, "Wheel prize owed from an earlier spin"))
-                ++i;
+    Write(prefs, entries);  // without what could not be read
+    // Those being added when the app stopped first, in the order they were paid: each is judged
+    // by the purse the ones before it leave.
+    for (size_t i = 0; i < entries.size() && GameData::gameInfo; ++i) {
+        const Entry& e = entries[i];
+        if (!e.coins || !e.purse) continue;
+        if (!paid(e, GameData::gameInfo->Coins())) {
+            payEntry(prefs, entries, i, "Wheel prize owed from an earlier spin");
+            continue;
         }
+        landing = true;  // only its save may be missing
+        if (DataEncriptionDecription* s = saver()) s->DataEncriptionInBackground(*GameData::gameInfo);
     }
-    Write(prefs, entries);
+    const auto drawn = [](const Entry& e) { return e.coins && !e.purse; };
+    for (auto n = std::count_if(entries.begin(), entries.end(), drawn); n > 0; --n) {
+        const auto it = std::find_if(entries.begin(), entries.end(), drawn);
+        if (!payEntry(prefs, entries, size_t(it - entries.begin()), "Wheel prize owed from an earlier spin")) break;
+    }
     return int(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.coins; }));
 }
+
+void OwedPrizes::Land(engine::PrefStore& prefs, double now) {
+    if (!landing) return;
+    DataEncriptionDecription* s = ChcekObjectLockOrUnlock::instanceData.get();
+    if (!GameData::gameInfo || !s) return;
+    if (!s->Holds(*GameData::gameInfo)) {
+        s->DataEncriptionInBackground(*GameData::gameInfo, now);  // nothing new while it is on its way
+        return;
+    }
+    landing = false;
+    if (!prefs.hasKey(kKey)) return;
+    std::vector<Entry> entries = Read(prefs);
+    const int purse = GameData::gameInfo->Coins();
+    std::erase_if(entries, [purse](const Entry& e) { return paid(e, purse); });
+    Write(prefs, entries);
+}
+
+bool OwedPrizes::Landing() { return landing; }
 
 bool OwedPrizes::Credit(int coins, const std::string& what) {
     if (!GameData::gameInfo) {
@@ -160,7 +182,10 @@ bool OwedPrizes::Credit(int coins, const std::string& what) {
     GameData::gameInfo->Coins(int(std::min<long long>(sum, std::numeric_limits<int>::max())));
     Log::info(what + ": " + std::to_string(coins) + " coins; purse " + std::to_string(GameData::gameInfo->Coins()) +
               ".");
-    return saveRecord();
+    DataEncriptionDecription* s = saver();
+    if (!s) return false;
+    s->DataEncriptionInBackground(*GameData::gameInfo);
+    return true;
 }
 
 }  // namespace ZemkoFW

@@ -14,6 +14,7 @@
 #include "game/kit/SimpleTween.h"
 #include "game/services/GoogleAdMobController.h"
 #include "game/wheel/OwedPrizes.h"
+#include "game/wheel/PrizeLanding.h"
 #include "game/wheel/SpinTime.h"
 
 namespace ZemkoFW {
@@ -42,6 +43,7 @@ void WheelController::start() {
     if (debug) Log::info("sectorsCount: " + std::to_string(sectorsCount));
     ResetPointer(true);
     // Prizes of advert spins cut short last time are paid; rewards not spun yet spin once it is open.
+    PrizeLanding::of(world());
     queuedAdSpins_ = OwedPrizes::Settle(prefs());
     if (queuedAdSpins_ > 0) invoke("SpinEarnedReward", 1.0f, [this] { SpinEarnedReward(); });
     if (LampsController* lamps = lampsController.get()) lamps->lampFlash = lampsFlashAtStart;
@@ -101,7 +103,7 @@ bool WheelController::CanSpin() {
 void WheelController::StartSpin() {
     if (!CanSpin()) return;
     prefs().setInt(IsSpined, 1);
-    prefs().save();
+    prefs().saveInBackground();
     StartSpin(nullptr);
 }
 
@@ -326,11 +328,11 @@ void WheelController::PayQueuedSpins() {
 
 void WheelController::RecordSpinTime() {
     prefs().setString(lastAdTimeKey, SpinTime::Now(world().clock()));
-    prefs().save();
+    prefs().saveInBackground();
 }
 
-// Adds the sector's coins to the purse and saves the record at once (a prize that cannot be saved
-// stays owed).
+// Adds the sector's coins to the purse and hands the record to the save file (a prize that cannot be
+// saved stays owed).
 int WheelController::CreditWin() {
     bool isBigWin = false;
     const int coins = GetWin(isBigWin);
@@ -373,7 +375,7 @@ void WheelController::CancelSpin() {
     ResetPointer(true);
 }
 
-// The prizes are paid and saved at once; the popup then shrinks away and is destroyed.
+// The prizes are paid at once (their saves follow); the popup then shrinks away and is destroyed.
 void WheelController::OnClickClose() {
     if (Closing()) return;
     SettleRunningSpin();
@@ -521,7 +523,7 @@ bool WheelController::OweReward(engine::PrefStore& store, const std::string& cou
     if (count > 1) return false;
     OwedPrizes::Owe(store);
     store.setInt(counterKey, count + 1);
-    store.save();
+    store.saveInBackground();
     return true;
 }
 

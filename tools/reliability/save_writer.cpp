@@ -9,6 +9,15 @@
 //                                              file holds it, as the game saves)
 //   vr_save_writer read FOLDER                 prints the coins of the save file, or says why it cannot
 //                                              be loaded and exits 1
+//   vr_save_writer wheel FOLDER                the wheel's owed prizes, with the preference store at
+//                                              FOLDER/prefs.sqlite3: round r owes a spin, draws r
+//                                              coins and pays them as the game does, frames (a
+//                                              millisecond apart) until the entry is dropped; prints
+//                                              "start r", "owed r" once the drawn prize is on the
+//                                              device, "paid r" once its entry is gone
+//   vr_save_writer wheel-check FOLDER          the next start: settles what is owed (twice, as two
+//                                              starts would), prints the purse of the save file and
+//                                              the owed entries left
 // Stops at the first failed save (a file system shut down under it) with status 3.
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,10 +29,17 @@
 #include <string>
 #include <utility>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
+#include "game/progress/ChcekObjectLockOrUnlock.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
+#include "game/wheel/OwedPrizes.h"
 
 namespace {
 
@@ -84,15 +100,84 @@ int writeLoop(bool inPlace, bool background) {
     }
 }
 
+// The record and the store as a start finds them; false when the save file cannot be used.
+bool startWheel(engine::PrefStore& prefs, const std::string& folder) {
+    if (!prefs.open(folder + "/prefs.sqlite3")) return false;
+    ChcekObjectLockOrUnlock::instanceData = std::make_shared<DataEncriptionDecription>();
+    GameData record;
+    GameData::gameInfo.reset();
+    return ChcekObjectLockOrUnlock::instanceData->DataSaveOrLoad(record) && GameData::gameInfo;
+}
+
+// Any error line: a file system shut down under the writers.
+bool anyError(const engine::LogCapture& cap) {
+    for (const auto& line : cap.lines())
+        if (line.level == engine::LogLevel::Error) return true;
+    return false;
+}
+
+// The frames after a payment until its entry is dropped (true) or something fails (false).
+bool landWheel(engine::PrefStore& prefs, const engine::LogCapture& cap) {
+    double now = 0.0;
+    while (ZemkoFW::OwedPrizes::Landing() && !anyError(cap)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ZemkoFW::OwedPrizes::Land(prefs, now += 0.001);
+    }
+    return !anyError(cap);
+}
+
+int wheelLoop(const std::string& folder) {
+    using ZemkoFW::OwedPrizes;
+    engine::LogCapture cap;
+    engine::PrefStore prefs;
+    if (!startWheel(prefs, folder)) return 3;
+    // Stops at the first failure at once: the store would go on trying to write for seconds.
+    for (int r = 1;; ++r) {
+        std::printf("start %d\n", r);
+        std::fflush(stdout);
+        OwedPrizes::Owe(prefs);
+        OwedPrizes::Draw(prefs, r);
+        prefs.saveInBackground().wait();
+        if (anyError(cap)) _exit(3);
+        std::printf("owed %d\n", r);
+        std::fflush(stdout);
+        if (!OwedPrizes::Pay(prefs, r) || !landWheel(prefs, cap) || prefs.hasKey(OwedPrizes::kKey)) _exit(3);
+        std::printf("paid %d\n", r);
+        std::fflush(stdout);
+    }
+}
+
+int wheelCheck(const std::string& folder) {
+    using ZemkoFW::OwedPrizes;
+    engine::PrefStore prefs;
+    if (!startWheel(prefs, folder)) return 1;
+    engine::LogCapture cap;
+    for (int start = 0; start < 2; ++start) {
+        OwedPrizes::Settle(prefs);
+        DataEncriptionDecription::Flush();
+        if (!landWheel(prefs, cap)) return 1;
+    }
+    GameData::gameInfo.reset();
+    if (!DataEncriptionDecription().DataDecription() || !GameData::gameInfo) return 1;
+    std::printf("%d %s\n", GameData::gameInfo->Coins(), prefs.getString(OwedPrizes::kKey).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "read") != 0)) {
-        std::fprintf(stderr, "usage: %s write FOLDER [--in-place | --background] | read FOLDER\n", argv[0]);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc < 3 || (mode != "write" && mode != "read" && mode != "wheel" && mode != "wheel-check")) {
+        std::fprintf(stderr,
+                     "usage: %s write FOLDER [--in-place | --background] | read FOLDER | wheel FOLDER | "
+                     "wheel-check FOLDER\n",
+                     argv[0]);
         return 2;
     }
     engine::Log::setSink(engine::Log::Sink::StdErr);
     DataEncriptionDecription::SetPersistentDataPath(argv[2]);
+    if (mode == "wheel") return wheelLoop(argv[2]);
+    if (mode == "wheel-check") return wheelCheck(argv[2]);
     if (std::strcmp(argv[1], "write") == 0) {
         const std::string mode = argc > 3 ? argv[3] : "";
         return writeLoop(mode == "--in-place", mode == "--background");

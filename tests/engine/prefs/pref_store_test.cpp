@@ -233,6 +233,35 @@ TEST_F(PrefStoreTest, SaveWritesEverythingBeforeItReturns) {
     EXPECT_EQ(store.entries().size(), 52u);
 }
 
+// A save the caller does not wait for: once done, everything changed before it (held changes
+// too) is in the file, also for a process that then leaves without closing the store. A saving
+// outlives its store and is done once the store is closed; a store in memory has nothing to do.
+TEST_F(PrefStoreTest, ASaveInTheBackgroundCoversEveryEarlierChange) {
+    EXPECT_TRUE(PrefStore().saveInBackground().done());
+    EXPECT_EQ(inChild([&] {
+                  PrefStore store(path);
+                  store.setString("WheelOwedPrizes", "700@100");
+                  store.holdChanges(true);
+                  store.setInt("IsSpined", 1);
+                  const PrefStore::Saving saving = store.saveInBackground();
+                  saving.wait();
+                  if (!saving.done()) return std::string("not done after its wait");
+                  _exit(0);
+                  return std::string();
+              }),
+              "");
+    PrefStore::Saving left;
+    {
+        PrefStore store(path);
+        EXPECT_EQ(store.getString("WheelOwedPrizes"), "700@100");
+        EXPECT_EQ(store.getInt("IsSpined"), 1);
+        store.setInt("IsSpined", 0);
+        left = store.saveInBackground();
+    }
+    EXPECT_TRUE(left.done());
+    EXPECT_EQ(PrefStore(path).getInt("IsSpined"), 0);
+}
+
 // Held changes never reach the writer until they are handed over: a process that ends without
 // closing the store (a kill) loses only the changes held since; save() and the store's end write them.
 TEST_F(PrefStoreTest, HeldChangesWaitForTheirHandOverAndTheEndWritesThem) {

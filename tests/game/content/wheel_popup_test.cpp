@@ -196,6 +196,8 @@ TEST_F(WheelPopupTest, AnAdvertSpinStillOwedShowsTheBadgeAndSpinsOnOpening) {
     EXPECT_EQ(GameData::gameInfo->Coins(), before + content::wheelPrizes()[size_t(target)].coins);
     seconds(0.7f);
     EXPECT_FALSE(badgeShown());
+    DataEncriptionDecription::Flush();  // the entry goes on the frame after the file holds the prize
+    seconds(0.05f);
     EXPECT_FALSE(prefs.hasKey(ZemkoFW::OwedPrizes::kKey));
 }
 

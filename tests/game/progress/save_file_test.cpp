@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nrbf/nrbf.h"
+#include "engine/prefs/pref_store.h"
 #include "game/progress/DataEncriptionDecription.h"
 #include "game/progress/GameData.h"
 #include "tests/support/file_faults.h"
@@ -539,6 +541,40 @@ TEST_F(SaveFile, BackgroundSavesAskedForDuringAWriteLeaveOnlyTheLatestToWrite) {
 }
 
 // A folder under the temporary name (left by anything) would stop every save: it is moved aside.
+// A record that must follow a note of the preference store reaches the file only once the note's
+// saving is done, whoever saves it; the frame thread asks (Holds) rather than waits. The store's
+// writer is held up by another connection's write lock (for at most its busy timeout).
+TEST_F(SaveFile, SavesWaitForTheStoreSavingTheyFollow) {
+    const GameData old = recordFrom(40), next = recordFrom(41);
+    ASSERT_TRUE(saver.DataEncription(old));
+    EXPECT_TRUE(saver.Holds(old));
+    const std::string storePath = (dir / "prefs.sqlite3").string();
+    engine::PrefStore store(storePath);
+    ASSERT_TRUE(store.persistent());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store.setString("WheelOwedPrizes", "700@100");
+    const engine::PrefStore::Saving note = store.saveInBackground();
+    DataEncriptionDecription::WriteAfter(note);
+    saver.DataEncriptionInBackground(next);
+    const Bytes during = readFile(file);
+    const bool held = !saver.Holds(next);
+    if (!note.done()) {  // still held up after the file was read: nothing may have been written
+        EXPECT_EQ(during, expectedFile(old.savedSelectedPlayer(), old.Coins(), flagsOf(old), kTable));
+        EXPECT_TRUE(held);
+    }
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(DataEncriptionDecription::Flush());
+    EXPECT_TRUE(note.done());
+    EXPECT_TRUE(saver.Holds(next));
+    EXPECT_FALSE(saver.Holds(old));
+    EXPECT_EQ(readFile(file), expectedFile(next.savedSelectedPlayer(), next.Coins(), flagsOf(next), kTable));
+}
+
 TEST_F(SaveFile, AFolderUnderTheTemporaryNameIsMovedAside) {
     saver.DataEncription(recordFrom(1));
     fs::create_directories(temp / "x");

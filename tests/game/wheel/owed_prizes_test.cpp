@@ -20,6 +20,11 @@ protected:
         ASSERT_TRUE(DataEncriptionDecription().DataDecription());
     }
     std::string record() const { return prefs.getString(OwedPrizes::kKey); }
+    // A later frame, once the writer has saved what it was handed.
+    void land() {
+        DataEncriptionDecription::Flush();
+        OwedPrizes::Land(prefs, 0.0);
+    }
 };
 
 struct LeftOver {
@@ -38,6 +43,7 @@ TEST_P(SettleLeftOvers, PaysWhatTheFileLacksOnce) {
     prefs.setString(OwedPrizes::kKey, c.record);
     for (int start = 0; start < 2; ++start) {
         OwedPrizes::Settle(prefs);
+        land();
         EXPECT_EQ(savedPurse(), c.paid) << "start " << start;
         EXPECT_EQ(purse(), c.paid);
         EXPECT_EQ(record(), c.left);
@@ -52,13 +58,19 @@ INSTANTIATE_TEST_SUITE_P(Kills, SettleLeftOvers,
                                            LeftOver{"ThePurseMovedOnSinceItWasPaid", "700@100", 40, 40, ""},
                                            LeftOver{"BeforeTheRewardsSpin", "?", 100, 100, "?"},
                                            LeftOver{"TwoOfThem", "300 ? 700@100", 100, 1100, "?"},
-                                           LeftOver{"AZeroCoinPrize", "0@100", 100, 100, ""}),
+                                           LeftOver{"AZeroCoinPrize", "0@100", 100, 100, ""},
+                                           // Two paid in one frame (the popup closed on a spin and a
+                                           // reward), in the order they were paid.
+                                           LeftOver{"TwoPaidNeitherSaved", "500@100 500@600", 100, 1100, ""},
+                                           LeftOver{"TwoPaidTheFirstSaved", "500@100 500@600", 600, 1100, ""},
+                                           LeftOver{"TwoPaidBothSaved", "500@100 500@600", 1100, 1100, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OwedPrizesTest, AnUnreadableEntryIsReportedAndTheRestPaid) {
     saveAndReload(100);
     prefs.setString(OwedPrizes::kKey, "x7 50 12@ -3");
     EXPECT_EQ(OwedPrizes::Settle(prefs), 0);
+    land();
     EXPECT_EQ(savedPurse(), 150);
     EXPECT_FALSE(prefs.hasKey(OwedPrizes::kKey));
     EXPECT_EQ(errorsStartingWith("The wheel's owed prizes"), 1);
@@ -72,6 +84,7 @@ TEST_F(OwedPrizesTest, APrizeThatCannotBeSavedStaysOwedAndIsSavedOnceLater) {
     EXPECT_EQ(record(), "500@100");
     ChcekObjectLockOrUnlock::instanceData = saver;
     OwedPrizes::Settle(prefs);  // within the same session: the purse has it, the file gets it
+    land();
     EXPECT_EQ(purse(), 600);
     EXPECT_EQ(savedPurse(), 600);
     EXPECT_FALSE(prefs.hasKey(OwedPrizes::kKey));
@@ -98,6 +111,8 @@ TEST_F(OwedPrizesTest, AnAdvertSpinKilledMidwayIsPaidAtTheNextStart) {
     EXPECT_EQ(purse(), before);
     OwedPrizes::Settle(next);
     OwedPrizes::Settle(next);
+    DataEncriptionDecription::Flush();
+    OwedPrizes::Land(next, 0.0);
     EXPECT_EQ(savedPurse(), before + 700);
     EXPECT_FALSE(next.hasKey(OwedPrizes::kKey));
 }
@@ -123,6 +138,10 @@ TEST_F(OwedPrizesTest, ClosingBeforeARewardsSpinPaysItToo) {
     for (const engine::LogLine& l : log.lines())
         paidLines += std::string_view(l.text).starts_with("Wheel prize: 500 coins;");
     EXPECT_EQ(paidLines, 2);
+    EXPECT_EQ(record(), "500@" + std::to_string(before) + " 500@" + std::to_string(before + 500))
+        << "owed until the file holds them, in the order they were paid";
+    DataEncriptionDecription::Flush();
+    frames();
     EXPECT_FALSE(prefs.hasKey(OwedPrizes::kKey));
     EXPECT_EQ(prefs.getInt("PlayedAdsCounter"), 1);
     frames(120);
@@ -154,6 +173,7 @@ TEST_F(OwedPrizesTest, ARewardLeftUnspunIsSpunByTheNextPopup) {
     ASSERT_TRUE(wheel->Spinning());
     finishSpin();
     EXPECT_EQ(savedPurse(), before + 300);
+    frames();
     EXPECT_FALSE(prefs.hasKey(OwedPrizes::kKey));
     EXPECT_EQ(prefs.getInt("PlayedAdsCounter"), 1);
     EXPECT_TRUE(spinOn()) << "the free spin is untouched";
