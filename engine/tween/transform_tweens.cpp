@@ -45,6 +45,11 @@ TweenHandle& TweenHandle::onKill(std::function<void()> fn) {
     return *this;
 }
 
+TweenHandle& TweenHandle::setOffScreen(bool offScreen) {
+    if (auto* t = owner_ ? owner_->slot(index_, generation_) : nullptr) t->offScreen = offScreen;
+    return *this;
+}
+
 void TweenHandle::kill(bool complete) {
     if (owner_ && owner_->slot(index_, generation_)) owner_->end(index_, complete);
 }
@@ -85,6 +90,7 @@ TweenHandle TransformTweens::make(Kind kind, Transform& target, glm::vec3 to, fl
     t.ease = ease;
     t.live = true;
     t.started = false;
+    t.offScreen = false;
     t.loops = 1;
     t.loopsDone = 0;
     t.duration = duration > 0.0f ? duration : 0.0f;  // NaN and negative: at once
@@ -167,6 +173,7 @@ void TransformTweens::step(uint32_t index, float dt) {
 
     t.elapsed += dt;
     if (t.elapsed < t.duration) {
+        if (t.offScreen) return;
         const bool backwards = t.loopType == LoopType::Yoyo && t.loopsDone % 2 == 1;
         const float share = t.elapsed / t.duration;
         apply(t, tr, backwards ? evaluate(t.ease, 1.0f - share) : evaluate(t.ease, share));
@@ -181,6 +188,7 @@ void TransformTweens::step(uint32_t index, float dt) {
         return;
     }
     t.elapsed = t.duration > 0.0f ? std::fmod(t.elapsed, t.duration) : 0.0f;
+    if (t.offScreen) return;
     const bool backwards = t.loopType == LoopType::Yoyo && t.loopsDone % 2 == 1;
     const float share = t.duration > 0.0f ? t.elapsed / t.duration : 1.0f;
     apply(t, tr, backwards ? evaluate(t.ease, 1.0f - share) : evaluate(t.ease, share));

@@ -48,6 +48,9 @@ public:
     TweenHandle& setEase(Ease ease);
     TweenHandle& onComplete(std::function<void()> fn);
     TweenHandle& onKill(std::function<void()> fn);
+    // Off the screen a tween keeps its time (its loops, its end) but leaves the transform alone;
+    // back on, it sets the value its time has reached at its next step, as if it had run all along.
+    TweenHandle& setOffScreen(bool offScreen);
     void kill(bool complete = false);
     bool isActive() const;
     explicit operator bool() const { return isActive(); }
@@ -96,6 +99,7 @@ private:
         Ease ease = Ease::OutQuad;
         bool live = false;
         bool started = false;
+        bool offScreen = false;
         uint32_t generation = 1;
         int loops = 1;  // negative: endless
         int64_t loopsDone = 0;

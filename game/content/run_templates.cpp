@@ -139,7 +139,7 @@ Object& buildSegment(World& w, const SegmentPlan& plan) {
         pickup.add<Collectoranddestroyer>().myScore = Score::instance;
         Object& face = w.createObject("Picture", &pickup);
         picture(face, "run/mike_pickup", kPickupOrder);
-        face.add<MikeBlinking>();
+        spin.xpSpins.emplace_back(&face.add<MikeBlinking>());
     }
     return root;
 }

@@ -24,4 +24,6 @@ void SpinWhileSeen::apply(bool on) {
     seen_ = on;
     for (const auto& r : spins)
         if (Rotate* spin = r.get()) spin->setEnabled(on);
+    for (const auto& r : xpSpins)
+        if (MikeBlinking* spin = r.get()) spin->SetSeen(on);
 }

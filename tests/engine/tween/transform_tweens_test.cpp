@@ -212,6 +212,31 @@ TEST_F(TweenTest, EndlessRestartLoopSpinsFromTheStartAgainAndOnlyAKillEndsIt) {
     EXPECT_TRUE(cap.has("Tween killed or completed"));
 }
 
+// Off the screen a tween keeps its time and leaves the transform alone; back on, it is exactly
+// where a twin that ran on screen all along is, and a finite one still ends when its time is up.
+TEST_F(TweenTest, OffTheScreenATweenKeepsItsTimeAndLeavesTheTransformAlone) {
+    Transform& seen = make("seen");
+    Transform& hidden = make("hidden");
+    tweens.rotateTo(seen, {0, 360, 0}, 3.0f, Ease::Linear, RotateMode::FastBeyond360).setLoops(-1);
+    TweenHandle spin = tweens.rotateTo(hidden, {0, 360, 0}, 3.0f, Ease::Linear, RotateMode::FastBeyond360).setLoops(-1);
+    spin.setOffScreen(true);
+    step(47);  // off from its first step: 4.7 s, into a second turn
+    EXPECT_EQ(hidden.eulerAngles(), glm::vec3(0.0f));
+    spin.setOffScreen(false);
+    step();
+    EXPECT_EQ(hidden.localRotation(), seen.localRotation());
+
+    Transform& grow = make("grow");
+    auto once = tweens.scaleTo(grow, glm::vec3(2.0f), 0.5f).onComplete(note("complete"));
+    once.setOffScreen(true);
+    step(3);
+    EXPECT_EQ(grow.localScale(), glm::vec3(1.0f));
+    step(3);
+    EXPECT_FALSE(once.isActive());
+    EXPECT_EQ(grow.localScale(), glm::vec3(2.0f)) << "its end is set off screen too";
+    EXPECT_EQ(heard, std::vector<std::string>{"complete"});
+}
+
 struct LoopCase {
     const char* name;
     int loops;
