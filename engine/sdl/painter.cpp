@@ -837,7 +837,8 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
 }
 
 bool Painter::scaledCopy(const DrawList& list, const DrawItem& item) {
-    if (!item.sprite || item.kind == DrawKind::Text || item.vertexCount != 4) return false;
+    if (!item.sprite || item.kind == DrawKind::Text) return false;
+    if (item.vertexCount != 4) return item.vertexCount > 0;  // sliced or tiled: copies, some stretched
     const auto v = list.verticesOf(item);
     glm::vec2 lo = v[0].position, hi = lo, uvLo = v[0].uv, uvHi = uvLo;
     for (const DrawVertex& d : v) {

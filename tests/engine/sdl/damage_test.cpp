@@ -252,8 +252,8 @@ TEST_F(Repaint, AreasAreChosenByWhatTheyCost) {
 }
 
 TEST_F(Repaint, APictureDrawnStretchedIsNotCutByAnArea) {
-    // A raster picture drawn stretched, and a disc moving over one end of it: the software
-    // renderer steps through a stretched copy's texels from where a clip cuts it.
+    // A raster picture drawn stretched, whole and sliced, and a disc moving over their ends: the
+    // software renderer steps through a stretched copy's texels from where a clip cuts it.
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(pixels, nullptr);
     for (int y = 0; y < 23; ++y)
@@ -263,17 +263,28 @@ TEST_F(Repaint, APictureDrawnStretchedIsNotCutByAnArea) {
     ASSERT_EQ(IMG_SavePNG(pixels, (folder.path() / "stripes.png").c_str()), 0);
     SDL_FreeSurface(pixels);
     rs.sprites().scanFolder(folder.str());
+    rs.sprites().setBorder("stripes", {9, 7, 9, 7});
     Object& big = w.createObject("big");
+    big.transform().setPosition({-1.0f, 0.0f, 0.0f});
     big.transform().setLocalScale({4.37f, 3.11f, 1.0f});
     big.add<SpriteRenderer>().setSprite("stripes");
+    Object& canvas = w.createObject("Canvas");
+    canvas.add<Canvas>().setScaleMode(ScaleMode::ConstantPixelSize);
+    Object& pill = w.createObject("Pill", &canvas);
+    auto& pillRect = pill.add<UIRect>();
+    pillRect.setSize({173, 97});
+    pillRect.setAnchoredPosition({170, 0});
+    auto& pillImage = pill.add<Image>();
+    pillImage.setSprite("stripes");
+    pillImage.setType(ImageType::Sliced);
     Object& disc = w.createObject("disc");
     disc.transform().setLocalScale({0.3f, 0.3f, 1.0f});
     auto& discSprite = disc.add<SpriteRenderer>();
     discSprite.setSprite("disc");
     discSprite.setSortingOrder(1);
-    for (int f = 0; f < 6; ++f) {
+    for (int f = 0; f < 12; ++f) {
         SCOPED_TRACE(f);
-        disc.transform().setPosition({0.9f - 0.11f * float(f), 0.2f, 0.0f});
+        disc.transform().setPosition({-0.2f + 0.23f * float(f), 0.2f, 0.0f});
         EXPECT_GT(paint(), 0.0);
         EXPECT_EQ(differences(), 0);
     }
