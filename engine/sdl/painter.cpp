@@ -438,13 +438,27 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     auto idx = list.indicesOf(item);
     if (verts.empty() || idx.empty() || !onScreen(item, verts)) return;
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
-    const SpriteTexture sprite = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : SpriteTexture{};
+    const ExactDraw& exact = exact_[size_t(&item - list.items.data())];
+    SpriteTexture sprite = exact.can ? textures_.exact(*item.sprite, exact.shape) : SpriteTexture{};
+    if (!sprite && item.sprite) sprite = textures_.get(*item.sprite, textureScale(item));
     if (sprite.pending) return;  // shown once its picture is made
     const bool placeholder = item.sprite && !sprite;
     // Opaque art in full colour hides what is behind it: drawn without blending.
     bool opaque = !sprite || sprite.opaque;
     vertices_.clear();
-    for (const DrawVertex& v : verts) {
+    if (sprite.exact) {
+        // The picture made at this size: one quad, one texel on each pixel.
+        static const int quad[6] = {0, 1, 2, 0, 2, 3};
+        const SDL_FRect& r = exact.rect;
+        const SDL_Color c = toSdl(verts[0].color);
+        opaque = opaque && c.a == 255;
+        vertices_.assign({{{r.x, r.y}, c, sprite.map(0, 0)},
+                          {{r.x + r.w, r.y}, c, sprite.map(1, 0)},
+                          {{r.x + r.w, r.y + r.h}, c, sprite.map(1, 1)},
+                          {{r.x, r.y + r.h}, c, sprite.map(0, 1)}});
+        idx = quad;
+    }
+    for (const DrawVertex& v : sprite.exact ? std::span<const DrawVertex>() : verts) {
         SDL_Color c = toSdl(v.color);
         if (placeholder) c = {kPlaceholderColor.r, kPlaceholderColor.g, kPlaceholderColor.b, c.a};
         opaque = opaque && c.a == 255;
@@ -460,6 +474,49 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
         return;
     }
     submit(sprite.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
+}
+
+Painter::ExactDraw Painter::exactDraw(const DrawList& list, const DrawItem& item) {
+    ExactDraw out;
+    if (!item.ui || item.kind != DrawKind::Sprite || !item.sprite || item.vertexCount < 4 || item.vertexCount > 36 ||
+        item.vertexCount % 4 != 0 || item.indexCount * 2 != item.vertexCount * 3)
+        return out;
+    auto verts = list.verticesOf(item);
+    // The distinct edges of the grid's cells per axis, each with one point of the art.
+    float xs[4], us[4], ys[4], vs[4];
+    int nx = 0, ny = 0;
+    auto knot = [](float* at, float* t, int& n, float p, float u) {
+        for (int i = 0; i < n; ++i)
+            if (std::abs(at[i] - p) < 1e-3f) return std::abs(t[i] - u) < 1e-4f;
+        if (n == 4) return false;
+        at[n] = p, t[n] = u, ++n;
+        return true;
+    };
+    for (const DrawVertex& v : verts)
+        if (!knot(xs, us, nx, v.position.x, v.uv.x) || !knot(ys, vs, ny, v.position.y, v.uv.y) ||
+            std::memcmp(&v.color, &verts[0].color, sizeof(Color)) != 0)
+            return out;
+    if (nx < 2 || ny < 2 || (nx - 1) * (ny - 1) * 4 != int(verts.size())) return out;
+    // On whole pixels, the art rising from 0 to 1 along both (not mirrored, all of it).
+    auto axis = [](float* at, float* t, int n, Knots& k, float& start) {
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && at[j] < at[j - 1]; --j) std::swap(at[j], at[j - 1]), std::swap(t[j], t[j - 1]);
+        if (std::abs(t[0]) > 1e-4f || std::abs(t[n - 1] - 1.0f) > 1e-4f) return false;
+        start = std::round(at[0]);
+        k.n = n;
+        for (int i = 0; i < n; ++i) {
+            k.at[i] = int(std::lround(at[i] - start));
+            k.t[i] = t[i];
+            if (i > 0 && (k.at[i] <= k.at[i - 1] || t[i] <= t[i - 1])) return false;
+        }
+        return true;
+    };
+    float x0 = 0.0f, y0 = 0.0f;
+    if (!axis(xs, us, nx, out.shape.cols, x0) || !axis(ys, vs, ny, out.shape.rows, y0)) return out;
+    out.shape.size = {out.shape.cols.at[nx - 1], out.shape.rows.at[ny - 1]};
+    out.rect = {x0, y0, float(out.shape.size.x), float(out.shape.size.y)};
+    out.can = x0 + out.rect.w > 0.0f && y0 + out.rect.h > 0.0f && x0 < float(size_.x) && y0 < float(size_.y);
+    return out;
 }
 
 bool Painter::onScreen(const DrawItem& item, std::span<const DrawVertex> verts) const {
@@ -773,6 +830,13 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
                 }
             if (texts_.moves() == moves) break;
         }
+        // Every UI picture on the screen says what size it is drawn at, repainted now or not.
+        textures_.beginDraw();
+        exact_.resize(list.items.size());
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            exact_[i] = exactDraw(list, list.items[i]);
+            if (exact_[i].can) textures_.exact(*list.items[i].sprite, exact_[i].shape);
+        }
     }
     if (frameTarget_) SDL_SetRenderTarget(renderer_, frameTarget_);
     run_ = Run{};
@@ -838,6 +902,7 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
 
 bool Painter::scaledCopy(const DrawList& list, const DrawItem& item) {
     if (!item.sprite || item.kind == DrawKind::Text) return false;
+    if (const ExactDraw x = exactDraw(list, item); x.can && textures_.madeExact(*item.sprite, x.shape)) return false;
     if (item.vertexCount != 4) return item.vertexCount > 0;  // sliced or tiled: copies, some stretched
     const auto v = list.verticesOf(item);
     glm::vec2 lo = v[0].position, hi = lo, uvLo = v[0].uv, uvHi = uvLo;

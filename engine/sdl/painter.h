@@ -10,7 +10,8 @@
 // (a track of tiles); draws of one texture (an atlas page) in one blend and scale mode go to the
 // renderer as one geometry call, consecutive ones and those that move back past draws they do not
 // touch (the heads-up display's backings, then its icons); texels that land on whole pixels one for one are
-// sampled nearest (the same picture as linear, far cheaper). The software renderer gets upright
+// sampled nearest (the same picture as linear, far cheaper), and a UI picture drawn stretched is
+// drawn from one made at its drawn size once there is one. The software renderer gets upright
 // rectangles as copies instead, each alone (it draws them that way anyway).
 //
 // Masks: SDL renderers have no stencil, so the stencil is kept as two grey coverage textures per
@@ -126,6 +127,14 @@ private:
     void closeRun();
     void copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area);
     float textureScale(const DrawItem& item) const;
+    // A UI sprite drawn upright over a grid of its art (stretched, or 9-slice): the picture it
+    // would have at exactly that size, and its rectangle on whole pixels.
+    struct ExactDraw {
+        bool can = false;
+        ExactShape shape;
+        SDL_FRect rect{0, 0, 0, 0};
+    };
+    ExactDraw exactDraw(const DrawList& list, const DrawItem& item);
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
@@ -139,6 +148,7 @@ private:
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas
+    std::vector<ExactDraw> exact_;                  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
     const DrawItem* background_ = nullptr;  // this frame's item that hides the screen (no clear)
     SDL_Rect hole_{0, 0, 0, 0};             // where the background need not be drawn

@@ -30,10 +30,24 @@ struct FreeSurface {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
 
+// One axis of a picture made at the exact size it is drawn: knots from a pixel of the picture to a
+// point of the art (0..1), the art stretched linearly between them (a 9-slice picture: its borders
+// one for one, the middle stretched). Two knots, {0, size} from {0, 1}: the whole art stretched.
+struct Knots {
+    int n = 0;
+    int at[4] = {};   // picture pixels, rising; at[0] == 0, at[n - 1] == the picture's side
+    float t[4] = {};  // art, rising; t[0] == 0, t[n - 1] == 1
+};
+
 struct RasterJob {
     std::string path;
     glm::ivec2 size{0};  // SVG: the picture's size; ignored for other files
     int pad = 0;         // edge pixels repeated around the picture
+    // An exact picture (SVG only): the art is rasterised at `art` pixels, its shape not kept, and
+    // laid out over `size` as `cols` and `rows` say.
+    bool exact = false;
+    glm::ivec2 art{0};
+    Knots cols, rows;
 };
 
 struct RasterResult {

@@ -37,6 +37,10 @@ TextureCache::~TextureCache() {
 void TextureCache::clear() {
     for (auto& [name, e] : entries_)
         if (e.page < 0 && e.drawn.texture) SDL_DestroyTexture(e.drawn.texture);
+    for (auto& [key, x] : exact_)
+        if (x.page < 0 && x.drawn.texture) SDL_DestroyTexture(x.drawn.texture);
+    exact_.clear();
+    exactPixels_ = 0;
     for (Page& p : pages_) SDL_DestroyTexture(p.texture);
     for (Upload& u : uploads_) SDL_DestroyTexture(u.texture);
     uploads_.clear();
@@ -49,6 +53,7 @@ void TextureCache::startWorkers(int threads) {
     worker_ = std::make_unique<RasterWorker>(std::max(0, threads));
     jobs_.clear();
     for (auto& [name, e] : entries_) e.job = 0;
+    for (auto& [key, x] : exact_) x.job = 0;
     async_ = true;
 }
 
@@ -131,6 +136,7 @@ bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad) {
             e.drawn.texture = p.texture;
             e.drawn.uv = {float(slot->x + pad) / side, float(slot->y + pad) / side, float(slot->w - 2 * pad) / side,
                           float(slot->h - 2 * pad) / side};
+            e.size = {slot->w - 2 * pad, slot->h - 2 * pad};
             return true;
         }
     }
@@ -154,6 +160,7 @@ bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad) {
     release(e);
     e.drawn.texture = t;
     e.drawn.uv = {0.0f, 0.0f, 1.0f, 1.0f};
+    e.size = {picture->w - 2 * pad, picture->h - 2 * pad};
     return true;
 }
 
@@ -163,8 +170,9 @@ void TextureCache::install(RasterResult r, bool now) {
     const Job j = std::move(job->second);
     jobs_.erase(job);
     const std::string& name = j.sprite;
-    Entry& e = entries_[name];
-    if (e.job != r.id) return;
+    Entry* found = entryOf(name, j.exact);
+    if (!found || found->job != r.id) return;
+    Entry& e = *found;
     std::string error = r.error;
     if (r.surface && !now && e.jobPad == 0) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.surface->w,
@@ -172,7 +180,7 @@ void TextureCache::install(RasterResult r, bool now) {
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            uploads_.push_back({name, r.id, std::move(r.surface), t, r.opaque});
+            uploads_.push_back({name, j.exact, r.id, std::move(r.surface), t, r.opaque});
             return;  // the job stays the entry's until the upload is done
         }
     }
@@ -189,7 +197,17 @@ void TextureCache::install(RasterResult r, bool now) {
         return;
     }
     e.failed = true;
-    Log::error("Cannot load the sprite " + name + " from " + j.path + ": " + error);
+    if (j.exact) {
+        Log::info("Cannot make the sprite " + name + " at its drawn size (" + error + "): drawn stretched.");
+    } else {
+        Log::error("Cannot load the sprite " + name + " from " + j.path + ": " + error);
+    }
+}
+
+TextureCache::Entry* TextureCache::entryOf(const std::string& sprite, const std::optional<ExactKey>& exact) {
+    if (!exact) return &entries_[sprite];
+    const auto it = exact_.find(*exact);
+    return it == exact_.end() ? nullptr : &it->second;
 }
 
 void TextureCache::upload(Upload& u, Uint64 until) {
@@ -202,13 +220,15 @@ void TextureCache::upload(Upload& u, Uint64 until) {
         if (until && SDL_GetPerformanceCounter() >= until) break;
     }
     if (u.row < p->h) return;
-    Entry& e = entries_[u.sprite];
-    if (e.job != u.job) {
+    Entry* found = entryOf(u.sprite, u.exact);
+    if (!found || found->job != u.job) {
         SDL_DestroyTexture(u.texture);  // outdated
     } else {
+        Entry& e = *found;
         release(e);
         e.job = 0;
         e.drawn = {u.texture, {0.0f, 0.0f, 1.0f, 1.0f}, u.opaque};
+        e.size = {p->w, p->h};
         e.scale = e.jobScale;
         ++changes_;
     }
@@ -265,6 +285,11 @@ void TextureCache::warmUp(const SpriteLibrary& library, float scale) {
 
 void TextureCache::pump(double seconds) {
     if (!async_) return;
+    ++frame_;
+    // Exact pictures whose size held while nothing was drawn (a still screen).
+    for (auto& [key, x] : exact_)
+        if (x.lastDraw == draw_ && !x.drawn && !x.job && !x.failed && frame_ - x.since >= kHoldFrames)
+            requestExact(key, x);
     const Uint64 start = SDL_GetPerformanceCounter();
     const Uint64 until = start + Uint64(seconds * double(SDL_GetPerformanceFrequency()));
     if (worker_->threads() == 0) worker_->work(seconds * 0.5);
@@ -300,6 +325,142 @@ bool TextureCache::finishAll() {
     RasterResult r;
     while (worker_->take(r)) r = {};
     return true;
+}
+
+size_t TextureCache::ExactHash::operator()(const ExactView& k) const {
+    size_t h = std::hash<std::string_view>{}(k.sprite);
+    for (int v : k.shape) h = h * 0x100000001B3ull ^ size_t(unsigned(v));
+    return h;
+}
+
+TextureCache::ExactView TextureCache::viewOf(std::string_view sprite, const ExactShape& shape) {
+    ExactView v{sprite, {}};
+    v.shape[0] = shape.size.x;
+    v.shape[1] = shape.size.y;
+    v.shape[2] = shape.cols.n;
+    v.shape[3] = shape.rows.n;
+    for (int i = 0; i < 4; ++i) {
+        v.shape[size_t(4 + i)] = shape.cols.at[i];
+        v.shape[size_t(8 + i)] = shape.rows.at[i];
+        v.shape[size_t(12 + i)] = int(std::lround(shape.cols.t[i] * 65536.0f));
+        v.shape[size_t(16 + i)] = int(std::lround(shape.rows.t[i] * 65536.0f));
+    }
+    return v;
+}
+
+namespace {
+// The art's side for one axis: the whole picture's when it is stretched whole; else at the scale
+// of a border (the shortest part of the art, the first of two alike), so borders fall one for one.
+int artSide(const Knots& k, float pixelSide) {
+    if (k.n <= 2 || !(pixelSide > 0.0f)) return k.at[k.n - 1];
+    int border = 0;
+    for (int i = 1; i + 1 < k.n; ++i)
+        if (k.t[i + 1] - k.t[i] < k.t[border + 1] - k.t[border] - 1e-6f) border = i;
+    const float s = float(k.at[border + 1] - k.at[border]) / ((k.t[border + 1] - k.t[border]) * pixelSide);
+    return std::clamp(int(std::lround(pixelSide * s)), 1, TextureCache::kMaxRasterSide);
+}
+}  // namespace
+
+bool TextureCache::sameSize(const Entry& e, const ExactShape& shape) {
+    // Stretched whole to the size its picture has already: that picture is the exact one.
+    return shape.cols.n == 2 && shape.rows.n == 2 && e.drawn && !e.job && e.size == shape.size;
+}
+
+SpriteTexture TextureCache::exact(const SpriteInfo& sprite, const ExactShape& shape) {
+    if (shape.size.x < 1 || shape.size.y < 1 || shape.cols.n < 2 || shape.rows.n < 2 ||
+        std::max(shape.size.x, shape.size.y) > kMaxRasterSide || long(shape.size.x) * shape.size.y > kExactBudget ||
+        !endsWith(sprite.path, ".svg"))
+        return {};
+    auto exactOf = [](SpriteTexture t) {
+        t.exact = true;
+        return t;
+    };
+    if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
+        if (e->second.failed) return {};  // told once already; drawn as a placeholder
+        if (sameSize(e->second, shape)) return exactOf(e->second.drawn);
+    }
+    const ExactView view = viewOf(sprite.name, shape);
+    auto it = exact_.find(view);
+    if (it == exact_.end()) {
+        it = exact_.emplace(ExactKey{sprite.name, view.shape}, Exact{}).first;
+        Exact& x = it->second;
+        x.path = sprite.path;
+        x.shape = shape;
+        x.art = {artSide(shape.cols, sprite.pixelSize.x), artSide(shape.rows, sprite.pixelSize.y)};
+        x.since = frame_;
+    } else if (it->second.lastDraw + 1 < draw_) {
+        it->second.since = frame_;  // not drawn in between: its size had not held
+    }
+    Exact& x = it->second;
+    x.lastDraw = draw_;
+    if (x.drawn) return exactOf(x.drawn);
+    if (x.failed || x.job) return {};
+    if (async_ && frame_ - x.since < kHoldFrames) return {};
+    requestExact(it->first, x);
+    if (async_ || !x.job) return {};
+    // Without workers: made here and now, as every picture is.
+    install(worker_->wait(x.job), true);
+    return x.drawn ? exactOf(x.drawn) : SpriteTexture{};
+}
+
+bool TextureCache::madeExact(const SpriteInfo& sprite, const ExactShape& shape) const {
+    if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
+        if (e->second.failed) return false;
+        if (sameSize(e->second, shape)) return true;
+    }
+    const auto it = exact_.find(viewOf(sprite.name, shape));
+    return it != exact_.end() && it->second.drawn;
+}
+
+void TextureCache::requestExact(const ExactKey& key, Exact& x) {
+    const long pixels = long(x.shape.size.x) * x.shape.size.y;
+    if (!x.pixels && !makeRoom(pixels)) return;
+    exactPixels_ += pixels - x.pixels;
+    x.pixels = pixels;
+    RasterJob job;
+    job.path = x.path;
+    job.size = x.shape.size;
+    job.pad = std::max(job.size.x, job.size.y) <= kExactAtlasMaxSide ? kAtlasPad : 0;
+    job.exact = true;
+    job.art = x.art;
+    job.cols = x.shape.cols;
+    job.rows = x.shape.rows;
+    x.job = worker_->submit(job);
+    x.jobPad = job.pad;
+    jobs_[x.job] = {key.sprite, x.path, key};
+}
+
+bool TextureCache::makeRoom(long pixels) {
+    while (exactPixels_ + pixels > kExactBudget) {
+        auto oldest = exact_.end();
+        for (auto it = exact_.begin(); it != exact_.end(); ++it)
+            if (it->second.pixels && it->second.lastDraw < draw_ &&
+                (oldest == exact_.end() || it->second.lastDraw < oldest->second.lastDraw))
+                oldest = it;
+        if (oldest == exact_.end()) return false;
+        forget(oldest);
+    }
+    return true;
+}
+
+void TextureCache::forget(ExactMap::iterator it) {
+    Exact& x = it->second;
+    release(x);
+    if (x.job) jobs_.erase(x.job);  // dropped when it comes
+    exactPixels_ -= x.pixels;
+    exact_.erase(it);
+}
+
+void TextureCache::beginDraw() {
+    ++draw_;
+    for (auto it = exact_.begin(); it != exact_.end();) {
+        const Exact& x = it->second;
+        const auto next = std::next(it);
+        // Sizes asked for once on the way (an animation) go at once; pictures after a while.
+        if ((!x.drawn && !x.job && !x.failed && x.lastDraw + 1 < draw_) || x.lastDraw + kForgetDraws < draw_)
+            forget(it);
+        it = next;
+    }
 }
 
 void TextureCache::removeOldCache(const std::string& folder) {

@@ -14,15 +14,25 @@
 // would make it soon. Without workers at all (headless pictures, tests) every picture is made on
 // the frame that asks for it.
 //
-// Pictures up to kAtlasMaxSide a side share atlas pages (kAtlasSide square), each with its edge
-// pixels repeated kAtlasPad pixels around it so linear filtering never takes in a neighbour;
-// larger pictures get a texture of their own. No sprite draws outside its 0..1 texture square
-// (nothing repeats), so every sprite may go on a page.
+// A UI picture drawn stretched (an icon, a button, a 9-slice pill or panel) can have a picture of
+// its own made at exactly the size it is drawn, once that size has held for kHoldFrames frames (a
+// size that animates makes none): drawn one texel on one pixel, it is sampled nearest and copied
+// unscaled, cheaper and sharper than the stretched one, which draws until it is in. Exact
+// pictures not drawn for kForgetDraws draws are freed, and all of them together stay within
+// kExactBudget pixels. Without workers they are made on the frame that asks, as the rest.
+//
+// Pictures up to kAtlasMaxSide a side (exact ones kExactAtlasMaxSide) share atlas pages (kAtlasSide square), each with
+// its edge pixels repeated kAtlasPad pixels around it so linear filtering never takes in a neighbour; larger pictures
+// get a texture of their own. No sprite draws outside its 0..1 texture square (nothing repeats), so every sprite may go
+// on a page.
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,10 +48,17 @@ struct SpriteTexture {
     SDL_FRect uv{0.0f, 0.0f, 1.0f, 1.0f};  // the sprite's rectangle in the texture, in 0..1
     bool opaque = false;                   // every pixel's alpha is 255 (found when the picture is made)
     bool pending = false;                  // no texture yet: being made (draw nothing, not a placeholder)
+    bool exact = false;                    // made at the drawn size: draw it on whole pixels, one for one
 
     explicit operator bool() const { return texture != nullptr; }
     // A sprite texture point (0..1 over the sprite) as a point of the texture.
     SDL_FPoint map(float u, float v) const { return {uv.x + u * uv.w, uv.y + v * uv.h}; }
+};
+
+// The exact picture a UI sprite asks for: its size in pixels and where its parts go (Knots).
+struct ExactShape {
+    glm::ivec2 size{0};
+    Knots cols, rows;
 };
 
 class TextureCache {
@@ -54,6 +71,15 @@ public:
     // The texture of a sprite drawn at `scale` screen pixels per sprite pixel; no texture when the
     // file cannot be loaded (logged once).
     SpriteTexture get(const SpriteInfo& sprite, float scale);
+    // The picture of `shape`'s exact size when it is made (else none: draw get()'s); marks it as
+    // drawn in this draw.
+    SpriteTexture exact(const SpriteInfo& sprite, const ExactShape& shape);
+    // Whether exact() would give a picture now.
+    bool madeExact(const SpriteInfo& sprite, const ExactShape& shape) const;
+    // A frame is being drawn (a draw): exact pictures long not drawn are freed.
+    void beginDraw();
+    size_t exactCount() const { return exact_.size(); }
+    long exactPixels() const { return exactPixels_; }
     size_t loadedCount() const { return entries_.size(); }
     void clear();
 
@@ -82,6 +108,11 @@ public:
     static constexpr int kAtlasSide = 1024;
     static constexpr int kAtlasMaxSide = 256;
     static constexpr int kAtlasPad = 2;
+    // Exact pictures share pages up to this side (pills and buttons: one call for them all).
+    static constexpr int kExactAtlasMaxSide = 512;
+    static constexpr int kHoldFrames = 6;
+    static constexpr uint64_t kForgetDraws = 300;
+    static constexpr long kExactBudget = 6L << 20;  // pixels, 24 MiB
     // The raster scale a drawn scale asks for: quarter steps, at most 4 and kMaxRasterSide pixels a side.
     static float rasterScale(float scale, glm::vec2 pixelSize);
     // The picture's size in pixels at that scale, capped at kMaxRasterSide a side.
@@ -92,12 +123,49 @@ private:
         SpriteTexture drawn;
         int page = -1;  // atlas page of `slot`; -1: drawn.texture is its own
         AtlasRect slot;
+        glm::ivec2 size{0};  // of the picture drawn, in pixels
         float scale = 0.0f;
         bool failed = false;
         uint64_t job = 0;  // the picture being made, 0 for none
         float jobScale = 0.0f;
         int jobPad = 0;
     };
+    // An exact picture, by sprite and shape.
+    struct ExactKey {
+        std::string sprite;
+        std::array<int, 20> shape{};
+    };
+    struct ExactView {
+        std::string_view sprite;
+        std::array<int, 20> shape{};
+    };
+    struct ExactHash {
+        using is_transparent = void;
+        size_t operator()(const ExactView& k) const;
+        size_t operator()(const ExactKey& k) const { return (*this)(ExactView{k.sprite, k.shape}); }
+    };
+    struct ExactEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.sprite == b.sprite && a.shape == b.shape;
+        }
+    };
+    struct Exact : Entry {
+        std::string path;
+        ExactShape shape;
+        uint64_t lastDraw = 0;  // the draw that last asked for it
+        uint64_t since = 0;     // the frame from which every draw asked for it
+        glm::ivec2 art{0};      // the SVG rasterised at this size, then laid out
+        long pixels = 0;        // counted against kExactBudget
+    };
+    using ExactMap = std::unordered_map<ExactKey, Exact, ExactHash, ExactEqual>;
+    static ExactView viewOf(std::string_view sprite, const ExactShape& shape);
+    static bool sameSize(const Entry& e, const ExactShape& shape);
+    void requestExact(const ExactKey& key, Exact& x);
+    // Frees the exact pictures least lately drawn (none drawn in this draw) until `pixels` more fit.
+    bool makeRoom(long pixels);
+    void forget(ExactMap::iterator it);
     struct Page {
         SDL_Texture* texture = nullptr;
         AtlasPacker packer{kAtlasSide};
@@ -105,6 +173,7 @@ private:
     // A big picture on its way into its own texture, a strip of rows at a time.
     struct Upload {
         std::string sprite;
+        std::optional<ExactKey> exact;
         uint64_t job;
         SurfacePtr picture;
         SDL_Texture* texture;
@@ -127,7 +196,9 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     struct Job {
         std::string sprite, path;
+        std::optional<ExactKey> exact;
     };
+    Entry* entryOf(const std::string& sprite, const std::optional<ExactKey>& exact);
     std::unordered_map<uint64_t, Job> jobs_;  // the pictures being made
     std::vector<Page> pages_;
     std::vector<Upload> uploads_;
@@ -135,6 +206,10 @@ private:
     bool pngReady_ = false;
     Uint64 warmUpStart_ = 0;  // performance counter at warmUp, until its pictures are all in
     size_t warmUpCount_ = 0;
+    ExactMap exact_;
+    long exactPixels_ = 0;
+    uint64_t frame_ = 0;  // pump calls
+    uint64_t draw_ = 0;   // beginDraw calls
 };
 
 }  // namespace engine::sdl

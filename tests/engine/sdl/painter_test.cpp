@@ -52,6 +52,12 @@ const fs::path& spriteDir() {
             std::ofstream(d / "plain.svg")
                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="600" viewBox="0 0 1000 600">
 <rect x="0" y="0" width="1000" height="600" fill="#FFFFFF"/></svg>)";
+            // A picture not made again at its drawn size (only SVGs are): its own texture, scaled.
+            if (SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 1000, 600, 32, SDL_PIXELFORMAT_ARGB8888)) {
+                SDL_FillRect(sheet, nullptr, 0xFFFFFFFFu);
+                IMG_SavePNG(sheet, (d / "sheet.png").string().c_str());
+                SDL_FreeSurface(sheet);
+            }
             std::ofstream(d / "broken.svg")
                 << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect x="0" y=")";
             return d;
@@ -301,6 +307,23 @@ TEST_F(Paint, QuarterTurnsDrawTurned) {
     }
 }
 
+TEST_F(Paint, UIPicturesStretchedBetweenPixelsComeOutInTheShapeTheyAreDrawn) {
+    // The disc stretched into a wide rectangle between pixels (50..350.6 across, 60.3..140.7 down)
+    // is drawn from a picture of that shape: an ellipse filling it end to end, corners left out.
+    image("Wide", overlay(), {0.3f, 0.4f}, {300.6f, 80.4f}).setSprite("disc");
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        draw();
+        for (const glm::ivec2 p :
+             {glm::ivec2(54, 100), glm::ivec2(346, 100), glm::ivec2(200, 63), glm::ivec2(200, 137)})
+            EXPECT_COLOR(p.x, p.y, kWhite);
+        for (const glm::ivec2 p : {glm::ivec2(56, 64), glm::ivec2(344, 64), glm::ivec2(56, 136), glm::ivec2(344, 136),
+                                   glm::ivec2(48, 100), glm::ivec2(200, 58)})
+            EXPECT_COLOR(p.x, p.y, kBackground);
+    }
+}
+
 TEST_F(Paint, SlicedImagesHaveNoSeamsAtAnyScale) {
     // A plain white sliced picture at sizes and places that put its slice edges between pixels;
     // the large ones have middles big enough to need cutting into smaller triangles.
@@ -423,9 +446,9 @@ TEST_F(Paint, DrawsOfOneTextureShareACallOnlyWhereNothingBetweenThemTouchesThem)
     // from the ones between join the first call of their texture, the one over the cover stays over it.
     Object& root = overlay();
     image("First", root, {-120, -50}, {100, 50}).setSprite("half");             // 30..130, 25..75
-    image("Cover", root, {0, 0}, {100, 100}, {0, 1, 0, 1}).setSprite("plain");  // 150..250, 50..150
+    image("Cover", root, {0, 0}, {100, 100}, {0, 1, 0, 1}).setSprite("sheet");  // 150..250, 50..150
     image("Apart", root, {120, -50}, {100, 50}).setSprite("half");              // 270..370, 25..75
-    image("Tag", root, {-120, 60}, {60, 40}, {0, 1, 0, 1}).setSprite("plain");  // 50..110, 140..180
+    image("Tag", root, {-120, 60}, {60, 40}, {0, 1, 0, 1}).setSprite("sheet");  // 50..110, 140..180
     image("Over", root, {0, 0}, {100, 50}).setSprite("half");                   // 150..250, 75..125
     const SDL_Color kGreen{0, 255, 0, 255};
     for (const char* renderer : {"software", "opengl"}) {

@@ -1,6 +1,7 @@
 // Sprite pictures made away from the frame thread: the atlas places, the worker's jobs (done,
 // waited for, dropped at shutdown), a bigger picture replacing the drawn one only once it is
-// made, atlas padding against bleeding, and the old picture cache removed.
+// made, atlas padding against bleeding, pictures made at exactly their drawn size (stretched or
+// 9-slice; only once a size holds, freed when no longer drawn), and the old picture cache removed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,6 +125,90 @@ SDL_Color pixel(SDL_Surface* s, int x, int y) {
     return c;
 }
 
+Knots knots(std::initializer_list<int> at, std::initializer_list<float> t) {
+    Knots k;
+    k.n = int(at.size());
+    std::copy(at.begin(), at.end(), k.at);
+    std::copy(t.begin(), t.end(), k.t);
+    return k;
+}
+
+TEST(RasterWorker, ExactPicturesAreStretchedToTheirSizeWithTheirBordersOneForOne) {
+    // Red, green and blue thirds of 30 x 10 art, with (or without) a view box and attributes on
+    // the root that must not be taken for its size.
+    Files files;
+    const std::string thirds = R"(<rect width="10" height="10" fill="#FF0000"/><rect x="10" width="10" height="10" )"
+                               R"(fill="#00FF00"/><rect x="20" width="10" height="10" fill="#0000FF"/>)";
+    const std::string boxed = files.svg("boxed", thirds, 30, 10).string();
+    const fs::path bare = files.folder.path() / "bare.svg";
+    std::ofstream(bare) << "<?xml version=\"1.0\"?>\n<!-- <svg in a comment> -->\n"
+                        << "<svg xmlns=\"http://www.w3.org/2000/svg\" stroke-width='3' width='30' height='10'>"
+                        << thirds << "</svg>";
+    struct Case {
+        const char* what;
+        std::string path;
+        glm::ivec2 size, art;
+        Knots cols, rows;
+        // Columns and their colour: whole pixels of one third.
+        std::vector<std::pair<int, SDL_Color>> expect;
+    };
+    const SDL_Color red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    const Case cases[] = {
+        {"stretched whole, its shape not kept",
+         boxed,
+         {90, 40},
+         {90, 40},
+         knots({0, 90}, {0, 1}),
+         knots({0, 40}, {0, 1}),
+         {{0, red}, {28, red}, {31, green}, {58, green}, {61, blue}, {89, blue}}},
+        {"stretched whole, no view box",
+         bare.string(),
+         {60, 5},
+         {60, 5},
+         knots({0, 60}, {0, 1}),
+         knots({0, 5}, {0, 1}),
+         {{0, red}, {18, red}, {21, green}, {38, green}, {41, blue}, {59, blue}}},
+        {"9-slice: borders one for one, the middle stretched",
+         boxed,
+         {100, 20},
+         {30, 20},
+         knots({0, 10, 90, 100}, {0, 1.0f / 3, 2.0f / 3, 1}),
+         knots({0, 20}, {0, 1}),
+         {{0, red}, {9, red}, {16, green}, {50, green}, {84, green}, {90, blue}, {99, blue}}},
+    };
+    RasterWorker worker(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RasterJob job{c.path, c.size, 0};
+        job.exact = true;
+        job.art = c.art;
+        job.cols = c.cols;
+        job.rows = c.rows;
+        const RasterResult r = worker.wait(worker.submit(job));
+        ASSERT_TRUE(r.surface) << r.error;
+        EXPECT_EQ(r.surface->w, c.size.x);
+        EXPECT_EQ(r.surface->h, c.size.y);
+        EXPECT_TRUE(r.opaque);
+        for (const auto& [x, colour] : c.expect)
+            for (int y : {0, c.size.y / 2, c.size.y - 1}) {
+                const SDL_Color p = pixel(r.surface.get(), x, y);
+                EXPECT_TRUE(p.r == colour.r && p.g == colour.g && p.b == colour.b)
+                    << "at " << x << "," << y << ": " << int(p.r) << " " << int(p.g) << " " << int(p.b);
+            }
+    }
+    // A file with no root to stretch is an error, not a crash.
+    const fs::path none = files.folder.path() / "none.svg";
+    std::ofstream(none) << "<svgx width='10' height='10'/>";
+    RasterJob job{none.string(), {10, 10}, 0};
+    job.exact = true;
+    job.art = {10, 10};
+    job.cols = knots({0, 10}, {0, 1});
+    job.rows = knots({0, 10}, {0, 1});
+    const RasterResult r = worker.wait(worker.submit(job));
+    EXPECT_FALSE(r.surface);
+    EXPECT_FALSE(r.error.empty());
+}
+
 TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
     Files files;
     std::string error;
@@ -208,6 +293,82 @@ TEST(SpriteCache, WithWorkersABiggerPictureTakesOverOnlyOnceMade) {
     sync.get(red, 1.0f);
     EXPECT_FLOAT_EQ(width(sync.get(red, 2.0f)), 80.0f);
     EXPECT_EQ(sync.making(), 0u);
+}
+
+TEST(SpriteCache, ExactPicturesComeOnceTheirSizeHoldsAndGoWhenNoLongerDrawn) {
+    Files files;
+    std::string error;
+    auto target = OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    const SpriteInfo disc{
+        "disc",       files.svg("disc", R"(<ellipse cx="20" cy="10" rx="20" ry="10" fill="#FF0000"/>)").string(),
+        {40, 20},     100,
+        {0.5f, 0.5f}, {}};
+    auto stretched = [](int w, int h) {
+        ExactShape s;
+        s.size = {w, h};
+        s.cols = knots({0, w}, {0, 1});
+        s.rows = knots({0, h}, {0, 1});
+        return s;
+    };
+    auto side = [](const SpriteTexture& t) {
+        return glm::ivec2(glm::round(glm::vec2(t.uv.w, t.uv.h) * float(TextureCache::kAtlasSide)));
+    };
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        TextureCache textures(target->renderer());
+        textures.startWorkers(threads);
+        textures.get(disc, 1.0f);
+        textures.finishAll();
+        // The picture drawn has that size already: it is the exact one.
+        textures.beginDraw();
+        const SpriteTexture own = textures.exact(disc, stretched(40, 20));
+        EXPECT_TRUE(own.exact);
+        EXPECT_EQ(own.texture, textures.get(disc, 1.0f).texture);
+        // A still screen: asked for on one draw, then frames with nothing drawn; made only once
+        // the size has held for kHoldFrames of them.
+        EXPECT_FALSE(textures.exact(disc, stretched(70, 50)));
+        for (int f = 1; f < TextureCache::kHoldFrames; ++f) textures.pump(0.0);
+        textures.finishAll();
+        EXPECT_FALSE(textures.exact(disc, stretched(70, 50)));
+        textures.pump(0.0);
+        textures.finishAll();
+        const SpriteTexture made = textures.exact(disc, stretched(70, 50));
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(made.exact);
+        EXPECT_EQ(side(made), glm::ivec2(70, 50));
+        // A size that changes every frame (an animation) makes none, and keeps no record of them.
+        for (int f = 0; f < 3 * TextureCache::kHoldFrames; ++f) {
+            textures.beginDraw();
+            EXPECT_FALSE(textures.exact(disc, stretched(80 + f, 50)));
+            EXPECT_TRUE(textures.exact(disc, stretched(70, 50)));
+            textures.pump(0.0);
+            textures.finishAll();
+        }
+        EXPECT_LE(textures.exactCount(), 3u);  // the one made, the sizes of this draw and the last
+        // Not drawn for a while: freed.
+        for (uint64_t d = 0; d <= TextureCache::kForgetDraws + 1; ++d) textures.beginDraw();
+        EXPECT_EQ(textures.exactCount(), 0u);
+    }
+    // Without workers (headless pictures) on the frame that asks; within the budget, the pictures
+    // least lately drawn give way.
+    TextureCache sync(target->renderer());
+    sync.beginDraw();
+    EXPECT_EQ(side(sync.exact(disc, stretched(70, 50))), glm::ivec2(70, 50));
+    const ExactShape big[] = {stretched(2000, 1500), stretched(1500, 2000), stretched(1999, 1500)};
+    static_assert(3L * 2000 * 1500 > TextureCache::kExactBudget && 2L * 2000 * 1500 <= TextureCache::kExactBudget);
+    for (int round = 0; round < 4; ++round) {
+        sync.beginDraw();
+        const SpriteTexture t = sync.exact(disc, big[round % 3]);
+        ASSERT_TRUE(t) << round;
+        int w = 0;
+        SDL_QueryTexture(t.texture, nullptr, nullptr, &w, nullptr);
+        EXPECT_EQ(w, big[round % 3].size.x);
+        EXPECT_LE(sync.exactPixels(), TextureCache::kExactBudget);
+        if (round > 0) {
+            EXPECT_GE(sync.exactPixels(), 2L * 1500 * 1999);  // the last two kept
+        }
+    }
 }
 
 TEST(SpriteCache, AtlasNeighboursDoNotBleedIntoEachOther) {
