@@ -24,8 +24,9 @@ std::optional<int> number(std::string_view text) {
     return v;
 }
 
-// Paid entries of this session wait for the save file (Land).
-bool landing = false;
+// The entries this session paid or found paid: dropped once the save file holds the record (Land),
+// whatever the purse has become meanwhile.
+std::vector<OwedPrizes::Entry> landing;
 
 DataEncriptionDecription* saver() {
     DataEncriptionDecription* saver = ChcekObjectLockOrUnlock::instanceData.get();
@@ -48,9 +49,10 @@ bool payEntry(engine::PrefStore& prefs, std::vector<OwedPrizes::Entry>& entries,
         entries.erase(entries.begin() + std::ptrdiff_t(i));
         entries.push_back({coins, GameData::gameInfo->Coins()});
         OwedPrizes::Write(prefs, entries);
+        i = entries.size() - 1;
     }
     DataEncriptionDecription::WriteAfter(prefs.saveInBackground());
-    landing = true;
+    landing.push_back(entries[i]);
     return OwedPrizes::Credit(coins, what);
 }
 
@@ -144,7 +146,7 @@ int OwedPrizes::Settle(engine::PrefStore& prefs) {
             payEntry(prefs, entries, i, "Wheel prize owed from an earlier spin");
             continue;
         }
-        landing = true;  // only its save may be missing
+        landing.push_back(e);  // only its save may be missing
         if (DataEncriptionDecription* s = saver()) s->DataEncriptionInBackground(*GameData::gameInfo);
     }
     const auto drawn = [](const Entry& e) { return e.coins && !e.purse; };
@@ -156,22 +158,23 @@ int OwedPrizes::Settle(engine::PrefStore& prefs) {
 }
 
 void OwedPrizes::Land(engine::PrefStore& prefs, double now) {
-    if (!landing) return;
+    if (landing.empty()) return;
     DataEncriptionDecription* s = ChcekObjectLockOrUnlock::instanceData.get();
     if (!GameData::gameInfo || !s) return;
     if (!s->Holds(*GameData::gameInfo)) {
         s->DataEncriptionInBackground(*GameData::gameInfo, now);  // nothing new while it is on its way
         return;
     }
-    landing = false;
-    if (!prefs.hasKey(kKey)) return;
-    std::vector<Entry> entries = Read(prefs);
-    const int purse = GameData::gameInfo->Coins();
-    std::erase_if(entries, [purse](const Entry& e) { return paid(e, purse); });
-    Write(prefs, entries);
+    if (prefs.hasKey(kKey)) {
+        std::vector<Entry> entries = Read(prefs);
+        for (const Entry& done : landing)
+            if (auto it = std::find(entries.begin(), entries.end(), done); it != entries.end()) entries.erase(it);
+        Write(prefs, entries);
+    }
+    landing.clear();
 }
 
-bool OwedPrizes::Landing() { return landing; }
+bool OwedPrizes::Landing() { return !landing.empty(); }
 
 bool OwedPrizes::Credit(int coins, const std::string& what) {
     if (!GameData::gameInfo) {

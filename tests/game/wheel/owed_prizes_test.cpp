@@ -90,6 +90,22 @@ TEST_F(OwedPrizesTest, APrizeThatCannotBeSavedStaysOwedAndIsSavedOnceLater) {
     EXPECT_FALSE(prefs.hasKey(OwedPrizes::kKey));
 }
 
+// A prize paid this session goes once the file holds a record saved after it, whatever the purse
+// has become meanwhile: a purchase of its very price before the save landed is not taken for a
+// purse that never had it.
+TEST_F(OwedPrizesTest, APurchaseOfThePrizeBeforeItsSaveLandedDoesNotPayItAgain) {
+    saveAndReload(100);
+    ASSERT_TRUE(OwedPrizes::Pay(prefs, 500));
+    EXPECT_EQ(record(), "500@100");
+    GameData::gameInfo->Coins(100);  // a runner for 500
+    ChcekObjectLockOrUnlock::instanceData->DataEncriptionInBackground(*GameData::gameInfo);
+    land();
+    EXPECT_FALSE(prefs.hasKey(OwedPrizes::kKey));
+    OwedPrizes::Settle(prefs);
+    EXPECT_EQ(purse(), 100);
+    EXPECT_EQ(savedPurse(), 100);
+}
+
 // The app killed during an advert spin: the next start (the record as stored, the purse as the
 // file holds it) pays the prize the spin was heading to.
 TEST_F(OwedPrizesTest, AnAdvertSpinKilledMidwayIsPaidAtTheNextStart) {
