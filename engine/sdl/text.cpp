@@ -1,7 +1,6 @@
 #include "engine/sdl/text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -135,7 +134,10 @@ SurfacePtr padded(SDL_Surface* s, int pad) {
 
 template <class T>
 uint32_t bits(T v) {
-    return std::bit_cast<uint32_t>(v);
+    static_assert(sizeof(T) == sizeof(uint32_t));
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);  // std::bit_cast is missing from the web build's library
+    return u;
 }
 
 }  // namespace
