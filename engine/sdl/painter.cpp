@@ -492,8 +492,10 @@ Painter::ExactDraw Painter::exactDraw(const DrawList& list, const DrawItem& item
         at[n] = p, t[n] = u, ++n;
         return true;
     };
+    // Positions from the grid the draw list's fingerprint sees: where it rounds them to whole
+    // pixels, an unchanged fingerprint lands on the same ones.
     for (const DrawVertex& v : verts)
-        if (!knot(xs, us, nx, v.position.x, v.uv.x) || !knot(ys, vs, ny, v.position.y, v.uv.y) ||
+        if (!knot(xs, us, nx, onGrid(v.position.x), v.uv.x) || !knot(ys, vs, ny, onGrid(v.position.y), v.uv.y) ||
             std::memcmp(&v.color, &verts[0].color, sizeof(Color)) != 0)
             return out;
     if (nx < 2 || ny < 2 || (nx - 1) * (ny - 1) * 4 != int(verts.size())) return out;

@@ -189,7 +189,9 @@ TEST_F(Repaint, ADisplayThatFollowsTheCameraStaysPut) {
     auto& pillRect = pill.add<UIRect>();
     pillRect.setSize({131, 33});
     pillRect.setAnchoredPosition({-101.5f, 95});
-    pill.add<Image>().setColor({0.4f, 0.2f, 0.4f, 0.8f});
+    auto& pillImage = pill.add<Image>();
+    pillImage.setSprite("disc");  // stretched: a picture is made at its drawn size
+    pillImage.setColor({0.4f, 0.2f, 0.4f, 0.8f});
     Object& label = w.createObject("Label", &canvas);
     auto& labelRect = label.add<UIRect>();
     labelRect.setSize({131, 33});
