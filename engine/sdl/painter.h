@@ -1,8 +1,8 @@
 #pragma once
 // Draws the drawing model (engine::DrawList) through an SDL renderer, in list order: sprites and
 // meshes as textured triangles (SDL_RenderGeometry, so any world transform shows: a turn about y
-// squashes, a negative scale mirrors), texts through SDL2_ttf, placeholders for sprites whose file
-// is missing.
+// squashes, a negative scale mirrors), texts through SDL2_ttf (laid out once, their lines on shared
+// pages: see text.h), placeholders for sprites whose file is missing.
 //
 // Pixel work is what a CPU rasteriser spends a frame on, so: art that is opaque and drawn in full
 // colour is drawn without blending; there is no clear under a first item that hides the screen (a
