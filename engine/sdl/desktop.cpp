@@ -26,6 +26,8 @@ constexpr double kPictureSeconds = 0.012;
 #else
 constexpr double kPictureSeconds = 0.004;
 #endif
+// The time a frame spends on the draw warm-up (at least one kind).
+constexpr double kWarmUpSeconds = 0.004;
 }  // namespace
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
@@ -71,6 +73,7 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     if (!d->window_) return nullptr;
     if (TTF_Init() != 0) Log::error(std::string("Cannot start the font renderer: ") + TTF_GetError());
     d->kept_ = KeptPicture(d->window_->keepsPicture());
+    d->warmUp_ = std::make_unique<DrawWarmUp>(d->window_->renderer());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
     d->damage_.setTextBounds([p = d->painter_.get()](const DrawItem& item) { return p->textBounds(item); });
     // Pictures are made on worker threads (in a browser, on the frame thread between frames).
@@ -86,6 +89,7 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
 }
 
 Desktop::~Desktop() {
+    warmUp_.reset();
     painter_.reset();
     window_.reset();
     if (TTF_WasInit()) TTF_Quit();
@@ -163,9 +167,12 @@ void Desktop::begin(FrameDriver& driver) {
         }
         if (kept_.kept()) {
             const std::vector<SDL_Rect>& areas = damage_.compare(list_, shakeOffset_, prints_);
+            if (!areas.empty()) warmUp(SDL_Point{areas[0].x + areas[0].w / 2, areas[0].y + areas[0].h / 2});
             painter_->draw(list_, shakeOffset_, areas);
             painted_ = painter_->painted();
         } else {
+            const glm::ivec2 px = window_->pixelSize();
+            warmUp(SDL_Point{px.x / 2, px.y / 2});
             painter_->draw(list_, shakeOffset_);
             damage_.reset();
             painted_.clear();
@@ -228,6 +235,13 @@ void Desktop::begin(FrameDriver& driver) {
     loop_ = std::make_unique<FrameLoop>(driver, std::move(hooks));
     syncScreen(world, loop_.get());
     loop_->pacer().setNominal(1.0f / float(window_->refreshRate()));
+}
+
+void Desktop::warmUp(SDL_Point spot) {
+    // The first frame is the start's; the preloader's frames after it are light.
+    if (!warmUp_ || firstPresent_) return;
+    warmUp_->step(spot, kWarmUpSeconds);
+    if (warmUp_->done()) warmUp_.reset();
 }
 
 void Desktop::present() {

@@ -81,6 +81,8 @@ private:
     // picture as not kept.
     void present();  // what was painted, onto the screen
     void readCorner(const std::function<void(uint32_t)>& then);
+    // The next kinds of the draw warm-up, at a pixel the frame paints over (see DrawWarmUp).
+    void warmUp(SDL_Point spot);
     double now() const;
 
     std::unique_ptr<Window> window_;
@@ -91,10 +93,11 @@ private:
     CameraShake shake_;
     glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
-    std::vector<uint64_t> prints_;   // the fingerprints of list_'s items, for the frame and its damage
-    Damage damage_;                  // what a frame changes, where the window keeps its picture
-    KeptPicture kept_;               // whether it does
-    std::vector<SDL_Rect> painted_;  // where the last frame was painted; empty: all of it
+    std::vector<uint64_t> prints_;        // the fingerprints of list_'s items, for the frame and its damage
+    Damage damage_;                       // what a frame changes, where the window keeps its picture
+    KeptPicture kept_;                    // whether it does
+    std::vector<SDL_Rect> painted_;       // where the last frame was painted; empty: all of it
+    std::unique_ptr<DrawWarmUp> warmUp_;  // until every kind was drawn once
     bool keptTold_ = false;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;

@@ -31,6 +31,77 @@ void KeptPicture::recheck() {
     marked_ = false;
 }
 
+DrawWarmUp::DrawWarmUp(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name) == "software") return;
+    // A program is made for each blend mode, filter and kind of picture size (sides a power of
+    // two or not: atlas pages, lines of text, big pictures, the window-sized drawing textures);
+    // a copy uses the program of triangles with the same picture. Drawn into the window and,
+    // for masks, into a texture, where the painter also multiplies and adds copies (nearest).
+    const glm::ivec2 sizes[kSources] = {{4, 4}, {3, 3}, {4, 3}, {3, 4}};
+    const Uint32 white[16] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                              0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                              0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    for (int i = 0; i < kSources; ++i) {
+        sources_[i] =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sizes[i].x, sizes[i].y);
+        if (sources_[i]) SDL_UpdateTexture(sources_[i], nullptr, white, sizes[i].x * 4);
+    }
+    target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    for (const bool intoTexture : {false, true}) {
+        if (intoTexture && !target_) break;
+        for (const SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND})
+            steps_.push_back({intoTexture, -1, blend, SDL_ScaleModeNearest});
+        for (int source = 0; source < kSources; ++source) {
+            if (!sources_[source]) continue;
+            for (const SDL_BlendMode blend : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND})
+                for (const SDL_ScaleMode scale : {SDL_ScaleModeNearest, SDL_ScaleModeLinear})
+                    steps_.push_back({intoTexture, source, blend, scale});
+            if (intoTexture)
+                for (const SDL_BlendMode blend : {SDL_BLENDMODE_MOD, SDL_BLENDMODE_ADD})
+                    steps_.push_back({intoTexture, source, blend, SDL_ScaleModeNearest});
+        }
+    }
+}
+
+DrawWarmUp::~DrawWarmUp() {
+    for (SDL_Texture* t : sources_)
+        if (t) SDL_DestroyTexture(t);
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+void DrawWarmUp::step(SDL_Point spot, double seconds) {
+    if (done()) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const Uint64 budget = Uint64(seconds * double(SDL_GetPerformanceFrequency()));
+    do {
+        draw(steps_[next_++], spot);
+        // Sent now, so the program is made within this step's time, not with the frame's draws.
+        SDL_RenderFlush(renderer_);
+    } while (!done() && SDL_GetPerformanceCounter() - start < budget);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void DrawWarmUp::draw(const Step& s, SDL_Point spot) {
+    SDL_SetRenderTarget(renderer_, s.intoTexture ? target_ : nullptr);
+    const float x = s.intoTexture ? 1.0f : float(spot.x), y = s.intoTexture ? 1.0f : float(spot.y);
+    // One pixel: two triangles, as the painter draws a picture.
+    const SDL_Color c{255, 255, 255, 255};
+    const SDL_Vertex v[4] = {{{x, y}, c, {0.0f, 0.0f}},
+                             {{x + 1.0f, y}, c, {0.25f, 0.0f}},
+                             {{x + 1.0f, y + 1.0f}, c, {0.25f, 0.25f}},
+                             {{x, y + 1.0f}, c, {0.0f, 0.25f}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Texture* texture = s.source >= 0 ? sources_[s.source] : nullptr;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, s.blend);
+        SDL_SetTextureScaleMode(texture, s.scale);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, s.blend);
+    }
+    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+}
+
 bool rendererIsCapable(const SDL_RendererInfo& info) { return (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0; }
 
 std::vector<std::string> rendererCandidates(const std::vector<SDL_RendererInfo>& drivers, const char* wanted) {

@@ -57,6 +57,40 @@ private:
     bool known_ = false;
 };
 
+// Draws one tiny thing of each kind the painter hands an accelerated renderer (coloured or
+// textured triangles, copies, fills; each blend and scale mode; into the window and into a
+// texture) at a spot the frame then paints over. A graphics driver that makes a program for each
+// kind on its first use (Mesa's llvmpipe: milliseconds each, also with its disk cache) does it
+// while the preloader shows, a few a frame, rather than in the first frames of the home screen.
+// The software renderer makes nothing: there it is done at once.
+class DrawWarmUp {
+public:
+    explicit DrawWarmUp(SDL_Renderer* renderer);
+    ~DrawWarmUp();
+    DrawWarmUp(const DrawWarmUp&) = delete;
+    DrawWarmUp& operator=(const DrawWarmUp&) = delete;
+
+    bool done() const { return next_ >= steps_.size(); }
+    // Draws the next kinds at `spot`, a pixel of the window the frame paints over before it is
+    // presented, until `seconds` are spent (at least one). Leaves the window as the render target.
+    void step(SDL_Point spot, double seconds);
+
+private:
+    static constexpr int kSources = 4;
+    struct Step {
+        bool intoTexture = false;
+        int source = -1;  // index into sources_; -1: coloured triangles
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    };
+    void draw(const Step& step, SDL_Point spot);
+    SDL_Renderer* renderer_;
+    SDL_Texture* sources_[kSources] = {};  // small white pictures, each side a power of two or not
+    SDL_Texture* target_ = nullptr;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+};
+
 class Window {
 public:
     // Needs SDL's video to be initialised. On failure returns null and says why in `error`.
