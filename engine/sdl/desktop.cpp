@@ -66,6 +66,11 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
         SDL_Quit();
         return nullptr;
     }
+    // SDL fills its table of processor features on first use, without a lock: threads filling it
+    // at once can lose features for the whole run (then, on x86-64, SDL has no sample converter and
+    // every sound of another rate fails to load). Filled here, before the sprite workers and the
+    // sound decoder start.
+    SDL_HasSSE2();
     std::unique_ptr<Desktop> d(new Desktop());
     d->program_ = program;
     d->start_ = SDL_GetPerformanceCounter();
