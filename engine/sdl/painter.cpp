@@ -27,7 +27,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string fallbackFont)
 }
 
 Painter::~Painter() {
-    for (Target* t : {&frame_, &snapshot_, &scratch_, &shape_})
+    for (Target* t : {&frame_, &snapshot_})
         if (t->texture) SDL_DestroyTexture(t->texture);
     for (auto* v : {&inside_, &outside_})
         for (Target& t : *v)
@@ -712,7 +712,14 @@ void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth)
         }
     }
     run_ = Run{true, c, depth, area};
-    if (!SDL_RectEmpty(&area)) copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &area);
+    // Outside the mask's own area an outside run keeps what it draws: the snapshot is needed only
+    // where the two meet.
+    SDL_Rect keep = area;
+    if (c == Coverage::OutsideMask) {
+        const SDL_Rect valid = inside_[size_t(depth - 1)].valid;
+        if (SDL_IntersectRect(&area, &valid, &keep) != SDL_TRUE) keep = {0, 0, 0, 0};
+    }
+    if (!SDL_RectEmpty(&keep)) copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &keep);
     SDL_SetRenderTarget(renderer_, frameTarget_);
 }
 
@@ -745,11 +752,9 @@ void Painter::closeRun() {
         }
     }
     if (overlap) {
-        // frame = drawn * coverage + snapshot * (1 - coverage)
-        copy(frameTarget_, scratch_, SDL_BLENDMODE_NONE, &part);
-        copy(keep.texture, scratch_, SDL_BLENDMODE_MOD, &part);
+        // frame = drawn * coverage + snapshot * (1 - coverage), the frame multiplied in place
+        copy(keep.texture, frame_, SDL_BLENDMODE_MOD, &part);
         copy(restore.texture, snapshot_, SDL_BLENDMODE_MOD, &part);
-        copy(scratch_.texture, frame_, SDL_BLENDMODE_NONE, &part);
         copy(snapshot_.texture, frame_, SDL_BLENDMODE_ADD, &part);
     }
     SDL_SetRenderTarget(renderer_, frameTarget_);
@@ -786,9 +791,10 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         return;
     }
     SDL_Texture* texture = sprite.texture;
-    // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has.
-    auto shape = [&](Uint8 background, Uint8 paint) {
-        SDL_SetRenderTarget(renderer_, target(shape_));
+    // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has. Drawn
+    // straight into the coverage texture it makes.
+    auto shape = [&](Target& into, Uint8 background, Uint8 paint) {
+        SDL_SetRenderTarget(renderer_, target(into));
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, background, background, background, 255);
         SDL_RenderFillRect(renderer_, &area);
@@ -800,13 +806,11 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     const Target* parentIn = depth > 1 ? &inside_[size_t(depth - 2)] : nullptr;
     const Target* parentOut = depth > 1 ? &outside_[size_t(depth - 2)] : nullptr;
     // inside(d) = inside(d-1) * shape
-    shape(0, 255);
-    copy(shape_.texture, in, SDL_BLENDMODE_NONE, &area);
+    shape(in, 0, 255);
     if (parentIn) copy(parentIn->texture, in, SDL_BLENDMODE_MOD, &area);
     // outside(d) = outside(d-1) + inside(d-1) * (1 - shape)
-    shape(255, 0);
-    if (parentIn) copy(parentIn->texture, shape_, SDL_BLENDMODE_MOD, &area);
-    copy(shape_.texture, out, SDL_BLENDMODE_NONE, &area);
+    shape(out, 255, 0);
+    if (parentIn) copy(parentIn->texture, out, SDL_BLENDMODE_MOD, &area);
     if (parentOut) copy(parentOut->texture, out, SDL_BLENDMODE_ADD, &area);
     SDL_SetRenderTarget(renderer_, frameTarget_);
 }

@@ -143,7 +143,7 @@ private:
     glm::ivec2 size_{0};
     glm::vec2 offset_{0.0f};              // of world items this frame
     SDL_Texture* frameTarget_ = nullptr;  // null: drawing straight into the window
-    Target frame_, snapshot_, scratch_, shape_;
+    Target frame_, snapshot_;
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s

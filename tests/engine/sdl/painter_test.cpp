@@ -402,6 +402,41 @@ TEST_F(Paint, MasksKeepItemsInsideOrOutsideTheirShape) {
     EXPECT_COLOR(340, 140, kBlue);
 }
 
+TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
+    // A hole in a cover over a scene, growing, shrinking and moving from frame to frame (the scene
+    // transitions' wipe): what one painter kept from the frames before (its coverage and snapshot
+    // textures) must never show; each frame is the picture a new painter draws of it.
+    Object& root = overlay();
+    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
+    Image& hole = image("Hole", root, {0, 0}, {10, 10});  // a plain rectangle: its picture has no size to keep
+    hole.object().add<Mask>().setShowMaskGraphic(false);
+    image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    auto picture = [&] {
+        SDL_Surface* s = target->surface();
+        const Uint32* p = static_cast<const Uint32*>(s->pixels);
+        return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
+    };
+    const struct {
+        glm::vec2 at, size;
+    } frames[] = {{{0, 0}, {10, 10}},    {{0, 0}, {120, 120}}, {{-40, 10}, {300, 300}},
+                  {{30, -20}, {60, 60}}, {{0, 0}, {900, 900}}, {{-100, 0}, {90, 40}}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.size.x);
+        UIRect& r = *hole.object().get<UIRect>();
+        r.setAnchoredPosition({f.at.x, -f.at.y});
+        r.setSize(f.size);
+        draw();
+        const std::vector<Uint32> kept = picture();
+        auto fresh = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+        std::swap(painter, fresh);
+        draw();
+        std::swap(painter, fresh);
+        EXPECT_TRUE(kept == picture());
+    }
+    EXPECT_COLOR(200, 100, kBlue);  // the last frame: the cover around a small hole far left
+    EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
+}
+
 TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
     Object& root = overlay();
     Image& outer = image("Outer", root, {0, 0}, {100, 100});
