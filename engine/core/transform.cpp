@@ -104,6 +104,8 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
+glm::mat4 Transform::localMatrix() const { return trs(localPosition_, localRotation_, localScale_); }
+
 glm::mat4 Transform::parentMatrix() const { return parent_ ? parent_->localToWorld() : glm::mat4(1.0f); }
 
 glm::mat4 Transform::parentInverse() const {

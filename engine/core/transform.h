@@ -43,6 +43,7 @@ public:
     void setEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;  // world scale (product of scales down the chain)
     const glm::mat4& localToWorld() const;
+    glm::mat4 localMatrix() const;  // local space -> the parent's
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
 

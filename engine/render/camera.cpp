@@ -40,6 +40,12 @@ Affine2 Camera::worldToScreenMap(const Screen& screen) const {
     return {{ppu, 0.0f}, {0.0f, -ppu}, {s.x * 0.5f - cam.x * ppu, s.y * 0.5f + cam.y * ppu}};
 }
 
+Affine2 Camera::viewToScreenMap(const Screen& screen) const {
+    const glm::vec2 s = screen.size();
+    const float ppu = pixelsPerUnit(screen);
+    return {{ppu, 0.0f}, {0.0f, -ppu}, {s.x * 0.5f, s.y * 0.5f}};
+}
+
 void Camera::onEnable() { RenderSystem::of(world()).add(*this); }
 void Camera::onDisable() { RenderSystem::of(world()).remove(*this); }
 

@@ -46,6 +46,8 @@ public:
     glm::vec3 worldToScreen(glm::vec3 worldPoint) const;
     // World x/y to screen pixels as one map.
     Affine2 worldToScreenMap(const Screen& screen) const;
+    // The same for points given relative to the camera's position.
+    Affine2 viewToScreenMap(const Screen& screen) const;
 
 protected:
     void onEnable() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -397,7 +398,19 @@ void UISystem::postUpdate(World&) {
 void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
     Canvas* canvas = t.canvas.get();
     if (!canvas) return;
-    const Affine2 w2s = canvas->worldToScreen(b.screen());
+    // Items are placed through their canvas: its map to the screen, then each node's local maps
+    // down the tree. A canvas that follows a camera sits far out in the world; going through world
+    // space would cancel large numbers and leave the items jittering by float noise as it moves.
+    glm::mat4 canvasWorld = canvas->transform().localToWorld();
+    Affine2 canvasToScreen;
+    if (const Camera* cam = canvas->renderingCamera()) {
+        canvasWorld[3] -= glm::vec4(cam->transform().position(), 0.0f);
+        canvasToScreen = cam->viewToScreenMap(b.screen()) * Affine2::fromMatrix(canvasWorld);
+    } else {
+        canvasToScreen = canvas->worldToScreen(b.screen()) * Affine2::fromMatrix(canvasWorld);
+    }
+    std::vector<glm::mat4>& relative = relative_;
+    relative.resize(t.nodes.size());
     std::vector<OpenMask>& open = openMasks_;
     open.clear();
     std::vector<float>& alpha = alphas_;
@@ -431,6 +444,7 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
             i = n.end - 1;
             continue;
         }
+        relative[i] = i == 0 ? glm::mat4(1.0f) : relative[n.parent] * o->transform().localMatrix();
         float a = i == 0 ? 1.0f : alpha[n.parent];
         if (const CanvasGroup* g = n.group; g && g->alive() && g->enabled()) a *= std::clamp(g->alpha(), 0.0f, 1.0f);
         alpha[i] = a;
@@ -438,7 +452,7 @@ void UISystem::emitTree(DrawListBuilder& b, const Tree& t) {
         if (!g || !g->alive() || !g->enabled()) continue;
         g->stencilDepth_ = depth;
         const glm::mat4& world = o->transform().localToWorld();
-        const UIDrawContext ctx{w2s * Affine2::fromMatrix(world), &world, a, depth};
+        const UIDrawContext ctx{canvasToScreen * Affine2::fromMatrix(relative[i]), &world, a, depth};
         if (!maskActive(n)) {
             g->emit(b, ctx);
             continue;

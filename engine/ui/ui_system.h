@@ -137,6 +137,7 @@ private:
     };
     std::vector<OpenMask> openMasks_;  // emitTree's, reused
     std::vector<float> alphas_;
+    std::vector<glm::mat4> relative_;  // emitTree's: each node's map into its canvas's space
     DrawListBuilder* emitBuilder_ = nullptr;
     Ref<Selectable> pressed_;
     bool dirty_ = true;

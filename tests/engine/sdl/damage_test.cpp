@@ -200,12 +200,14 @@ TEST_F(Repaint, ADisplayThatFollowsTheCameraStaysPut) {
     label.get<Text>()->setFontSize(15);
 
     EXPECT_DOUBLE_EQ(paint(), 1.0);
-    for (int f = 1; f <= 40; ++f) {
-        SCOPED_TRACE(f);
-        camera->transform().setPosition({7.37f * float(f) + 0.013f * float(f * f), 0.0f, -10.0f});
-        EXPECT_DOUBLE_EQ(paint(), 0.0);
-        EXPECT_EQ(differences(), 0);
-    }
+    // Near the start, and minutes into a long run, where the camera's position is a large number.
+    for (const float from : {0.0f, 3000.0f, 40000.0f})
+        for (int f = 1; f <= 40; ++f) {
+            SCOPED_TRACE(testing::Message() << from << " + frame " << f);
+            camera->transform().setPosition({from + 7.37f * float(f) + 0.013f * float(f * f), 0.0f, -10.0f});
+            EXPECT_DOUBLE_EQ(paint(), 0.0);
+            EXPECT_EQ(differences(), 0);
+        }
 }
 
 TEST_F(Repaint, AreasAreChosenByWhatTheyCost) {
