@@ -27,7 +27,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string fallbackFont)
 }
 
 Painter::~Painter() {
-    for (Target* t : {&frame_, &snapshot_})
+    for (Target* t : {&frame_, &snapshot_, &scaled_})
         if (t->texture) SDL_DestroyTexture(t->texture);
     for (auto* v : {&inside_, &outside_})
         for (Target& t : *v)
@@ -791,6 +791,20 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         return;
     }
     SDL_Texture* texture = sprite.texture;
+    // The software renderer scales a blended picture into one of the drawn size before it blends
+    // it, for each of the two shapes below: here it is scaled once, the same way, and both are
+    // blended from it one for one.
+    SDL_Texture* scaled = nullptr;
+    if (software_ && texture && (scaled = target(scaled_))) {
+        SDL_SetRenderTarget(renderer_, scaled);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &area);
+        ++calls_.fills;
+        for (SDL_Vertex& v : vertices_) v.color = {255, 255, 255, 255};
+        submit(texture, SDL_BLENDMODE_NONE, idx.data(), int(idx.size()));
+        flush();
+    }
     // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has. Drawn
     // straight into the coverage texture it makes.
     auto shape = [&](Target& into, Uint8 background, Uint8 paint) {
@@ -799,6 +813,14 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         SDL_SetRenderDrawColor(renderer_, background, background, background, 255);
         SDL_RenderFillRect(renderer_, &area);
         ++calls_.fills;
+        if (scaled) {
+            SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(scaled, paint, paint, paint);
+            SDL_RenderCopy(renderer_, scaled, &area, &area);
+            SDL_SetTextureColorMod(scaled, 255, 255, 255);
+            ++calls_.copies;
+            return;
+        }
         for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
         submit(texture, SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
         flush();

@@ -144,6 +144,7 @@ private:
     glm::vec2 offset_{0.0f};              // of world items this frame
     SDL_Texture* frameTarget_ = nullptr;  // null: drawing straight into the window
     Target frame_, snapshot_;
+    Target scaled_;                                 // software renderer: a mask's picture at its drawn size
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
