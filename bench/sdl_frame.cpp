@@ -72,6 +72,24 @@ double percentile(std::vector<double> v, double p) {
     return v[k];
 }
 
+// The counters both frame benchmarks report: the frames' and the copies' medians, their ratio, and
+// what the painter handed the renderer per frame.
+void reportFrames(benchmark::State& state, const std::vector<double>& frameMs, const std::vector<double>& copyMs,
+                  const std::vector<double>& ratios, const engine::sdl::Painter::Calls& calls,
+                  const engine::sdl::Painter::Calls& most, long long frames) {
+    const double n = double(std::max(1LL, frames));
+    state.counters["frame_ms"] = median(frameMs);
+    state.counters["copy_ms"] = median(copyMs);
+    state.counters["ratio"] = median(copyMs) > 0.0 ? median(frameMs) / median(copyMs) : 0.0;
+    state.counters["ratio_p90"] = percentile(ratios, 0.9);
+    state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["geometry"] = double(calls.geometry) / n;
+    state.counters["copies"] = double(calls.copies) / n;
+    state.counters["fills"] = double(calls.fills) / n;
+    state.counters["clears"] = double(calls.clears) / n;
+    state.counters["calls_max"] = double(most.total());
+}
+
 // The program's world in the window, as vantor-run builds it, with the bot playing.
 struct Game {
     std::unique_ptr<engine::sdl::Desktop> desktop;
@@ -247,18 +265,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
         }
     }
     SDL_DestroyTexture(floor);
-    const double n = double(std::max(1LL, frames));
-    state.counters["frame_ms"] = median(frameMs);
-    state.counters["copy_ms"] = median(copyMs);
+    reportFrames(state, frameMs, copyMs, ratios, calls, most, frames);
     state.counters["blended_ms"] = median(blendedMs);
-    state.counters["ratio"] = median(copyMs) > 0.0 ? median(frameMs) / median(copyMs) : 0.0;
-    state.counters["ratio_p90"] = percentile(ratios, 0.9);
-    state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
-    state.counters["geometry"] = double(calls.geometry) / n;
-    state.counters["copies"] = double(calls.copies) / n;
-    state.counters["fills"] = double(calls.fills) / n;
-    state.counters["clears"] = double(calls.clears) / n;
-    state.counters["calls_max"] = double(most.total());
     state.SetLabel(game.desktop->window().rendererName());
 }
 BENCHMARK(BM_GamePlayFrame)
@@ -364,20 +372,10 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
         }
     }
     SDL_DestroyTexture(floor);
-    const double n = double(std::max(1LL, frames));
-    state.counters["frame_ms"] = median(frameMs);
-    state.counters["copy_ms"] = median(copyMs);
-    state.counters["ratio"] = median(copyMs) > 0.0 ? median(frameMs) / median(copyMs) : 0.0;
-    state.counters["ratio_p90"] = percentile(ratios, 0.9);
-    state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
+    reportFrames(state, frameMs, copyMs, ratios, calls, most, frames);
     state.counters["repainted"] = median(repainted);
-    state.counters["areas"] = double(areas) / n;
+    state.counters["areas"] = double(areas) / double(std::max(1LL, frames));
     state.counters["stale"] = double(stale);
-    state.counters["geometry"] = double(calls.geometry) / n;
-    state.counters["copies"] = double(calls.copies) / n;
-    state.counters["fills"] = double(calls.fills) / n;
-    state.counters["clears"] = double(calls.clears) / n;
-    state.counters["calls_max"] = double(most.total());
     state.SetLabel(game.desktop->window().rendererName());
 }
 BENCHMARK(BM_GamePlayWindowFrame)

@@ -24,21 +24,6 @@ bool isSvg(const std::string& path) {
     return ext == ".svg";
 }
 
-// The picture with its edge pixels repeated `pad` pixels outwards.
-SurfacePtr padded(SDL_Surface* s, int pad) {
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, s->w + 2 * pad, s->h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out) return nullptr;
-    for (int y = 0; y < out->h; ++y) {
-        const int sy = std::clamp(y - pad, 0, s->h - 1);
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
-        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        std::fill(dst, dst + pad, src[0]);
-        std::memcpy(dst + pad, src, size_t(s->w) * 4);
-        std::fill(dst + pad + s->w, dst + out->w, src[s->w - 1]);
-    }
-    return out;
-}
-
 // The SVG text with its root drawn to w x h, whatever shape its view box has; empty when the
 // root cannot be found.
 std::string stretched(const std::string& svg, int w, int h) {
@@ -177,6 +162,26 @@ SDL_Surface* exactPicture(const RasterJob& job, std::string& error) {
 }
 
 }  // namespace
+
+SurfacePtr padded(SDL_Surface* s, int pad) {
+    SurfacePtr argb;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        argb.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) return nullptr;
+        s = argb.get();
+    }
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, s->w + 2 * pad, s->h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        const int sy = std::clamp(y - pad, 0, s->h - 1);
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        std::fill(dst, dst + pad, src[0]);
+        std::memcpy(dst + pad, src, size_t(s->w) * 4);
+        std::fill(dst + pad + s->w, dst + out->w, src[s->w - 1]);
+    }
+    return out;
+}
 
 RasterWorker::RasterWorker(int threads) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { loop(); });

@@ -30,6 +30,11 @@ struct FreeSurface {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
 
+// A picture (in ARGB8888) with its edge pixels repeated `pad` pixels outwards, so linear filtering
+// at its edge on a shared page takes in what it would from a texture of its own (clamped), never a
+// neighbour. Null when SDL cannot make the surface.
+SurfacePtr padded(SDL_Surface* s, int pad);
+
 // One axis of a picture made at the exact size it is drawn: knots from a pixel of the picture to a
 // point of the art (0..1), the art stretched linearly between them (a 9-slice picture: its borders
 // one for one, the middle stretched). Two knots, {0, size} from {0, 1}: the whole art stretched.

@@ -110,28 +110,6 @@ std::vector<TextLine> layoutText(std::string_view text, glm::vec2 box, TextAncho
 
 namespace {
 
-// A line's picture with its edge pixels repeated `pad` pixels outwards, so linear filtering at its
-// edge takes in what it would from a texture of its own (clamped), never a neighbour.
-SurfacePtr padded(SDL_Surface* s, int pad) {
-    SurfacePtr argb;
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        argb.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!argb) return nullptr;
-        s = argb.get();
-    }
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, s->w + 2 * pad, s->h + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out) return nullptr;
-    for (int y = 0; y < out->h; ++y) {
-        const int sy = std::clamp(y - pad, 0, s->h - 1);
-        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + sy * s->pitch);
-        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        std::fill(dst, dst + pad, src[0]);
-        std::memcpy(dst + pad, src, size_t(s->w) * 4);
-        std::fill(dst + pad + s->w, dst + out->w, src[s->w - 1]);
-    }
-    return out;
-}
-
 template <class T>
 uint32_t bits(T v) {
     static_assert(sizeof(T) == sizeof(uint32_t));
