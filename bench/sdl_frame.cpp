@@ -157,6 +157,17 @@ void finish(SDL_Renderer* r, int sync) {
     SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
+// One full-screen copy of the floor's picture in `mode`, timed as the frames are (ms).
+double timeCopy(SDL_Renderer* r, SDL_Texture* floor, SDL_BlendMode mode, int sync) {
+    const auto t0 = std::chrono::steady_clock::now();
+    SDL_SetTextureBlendMode(floor, mode);
+    SDL_RenderCopy(r, floor, nullptr, nullptr);
+    finish(r, sync);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (sync == 0) SDL_RenderPresent(r);
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 // The floor's picture: a full-screen texture of the game's own colours (what it shows does not
 // change what a copy costs).
 SDL_Texture* makeFloor(SDL_Renderer* r) {
@@ -238,21 +249,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
         if (sync == 0) SDL_RenderPresent(r);
         const double frame = std::chrono::duration<double, std::milli>(t1 - t0).count();
 
-        t0 = std::chrono::steady_clock::now();
-        SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(r, floor, nullptr, nullptr);
-        finish(r, sync);
-        t1 = std::chrono::steady_clock::now();
-        if (sync == 0) SDL_RenderPresent(r);
-        const double copy = std::chrono::duration<double, std::milli>(t1 - t0).count();
-
-        t0 = std::chrono::steady_clock::now();
-        SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopy(r, floor, nullptr, nullptr);
-        finish(r, sync);
-        t1 = std::chrono::steady_clock::now();
-        if (sync == 0) SDL_RenderPresent(r);
-        const double blended = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double copy = timeCopy(r, floor, SDL_BLENDMODE_NONE, sync);
+        const double blended = timeCopy(r, floor, SDL_BLENDMODE_BLEND, sync);
 
         state.SetIterationTime(frame / 1000.0);
         frameMs.push_back(frame);
