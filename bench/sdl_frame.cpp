@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_game.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -54,11 +55,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr glm::ivec2 kSize{1920, 1080};
-
-std::string assetsDir() {
-    std::error_code ec;
-    return (fs::canonical("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
-}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -112,21 +108,8 @@ struct Game {
         }
         char pattern[] = "/tmp/vr-bench-frame-XXXXXX";
         folder = mkdtemp(pattern);
-        const std::string assets = assetsDir();
         world = std::make_unique<engine::World>();
-        device = desktop->makeDevice(assets, folder);
-        world->setPrefs(&prefs);
-        world->setDevice(device.get());
-        DataEncriptionDecription::SetPersistentDataPath(device->persistentDataPath());
-        engine::RenderSystem& render = engine::RenderSystem::of(*world);
-        render.sprites().scanFolder(assets + "/sprites");
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(assets + "/fonts", ec))
-            if (e.path().extension() == ".ttf") render.fonts().add(e.path().stem().string(), e.path().string());
-        render.fonts().setDefault("Quicksand-Regular");
-        content::install(*world);
-        world->loadScene(content::kGamePlayScene);
-        desktop->attach(*world, *device, assets);
+        device = bench::setUpGameWorld(*desktop, *world, prefs, bench::assetsDir(), folder);
         return true;
     }
     ~Game() {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/window_game.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
@@ -35,11 +36,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr glm::ivec2 kSize{1280, 720};
-
-std::string assetsDir() {
-    std::error_code ec;
-    return (fs::canonical("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
-}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
@@ -65,7 +61,7 @@ void BM_OpeningWipe(benchmark::State& state) {
     }
     char pattern[] = "/tmp/vr-bench-wipe-XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    const std::string assets = assetsDir();
+    const std::string assets = bench::assetsDir();
     const char* pngs = getenv("VR_WIPE_PNG");
     SDL_Renderer* r = desktop->window().renderer();
     engine::sdl::Painter& painter = desktop->painter();
@@ -74,19 +70,7 @@ void BM_OpeningWipe(benchmark::State& state) {
     for (auto _ : state) {
         engine::PrefStore prefs;
         auto world = std::make_unique<engine::World>();
-        auto device = desktop->makeDevice(assets, folder);
-        world->setPrefs(&prefs);
-        world->setDevice(device.get());
-        DataEncriptionDecription::SetPersistentDataPath(device->persistentDataPath());
-        engine::RenderSystem& render = engine::RenderSystem::of(*world);
-        render.sprites().scanFolder(assets + "/sprites");
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(assets + "/fonts", ec))
-            if (e.path().extension() == ".ttf") render.fonts().add(e.path().stem().string(), e.path().string());
-        render.fonts().setDefault("Quicksand-Regular");
-        content::install(*world);
-        world->loadScene(content::kGamePlayScene);
-        desktop->attach(*world, *device, assets);
+        auto device = bench::setUpGameWorld(*desktop, *world, prefs, assets, folder);
         engine::DrawList list;
         bool seen = false;
         int inWipe = 0;

@@ -15,23 +15,17 @@ file's writer thread, three at a time, confirming the last once the writer says 
 the ioctl); without it the loop is skipped with a message and status 77.
 """
 import argparse
-import fcntl
 import os
 import random
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-FS_IOC_GOINGDOWN = 0x8004587D  # _IOR('X', 125, __u32)
-GOING_NOLOGFLUSH = 2
+from cut_fs import Mount, run
+
 SKIP = 77
-
-
-def run(*cmd):
-    return subprocess.run(cmd, capture_output=True, text=True)
 
 
 def main():
@@ -50,43 +44,24 @@ def main():
 
     rng = random.Random(args.seed)
     work = tempfile.mkdtemp(prefix="vr-power-cut-")
-    image = os.path.join(work, "ext4.img")
-    mnt = os.path.join(work, "mnt")
-    os.mkdir(mnt)
-    with open(image, "wb") as f:
-        f.truncate(64 << 20)
-    made = run("mkfs.ext4", "-q", "-F", image)
-    if made.returncode != 0:
-        print("power-cut loop skipped: mkfs.ext4 failed: " + made.stderr.strip())
+    fs = Mount(work)
+    mnt = fs.path
+    if not fs.format():
+        print("power-cut loop skipped: mkfs.ext4 failed: " + fs.error)
         return SKIP
-
-    mounted = False
-
-    def mount():
-        nonlocal mounted
-        r = run("mount", "-t", "ext4", "-o", "loop", image, mnt)
-        mounted = r.returncode == 0
-        return r
-
-    def umount():
-        nonlocal mounted
-        if mounted:
-            run("umount", mnt)
-        mounted = False
 
     problems = []
     saves = 0
     held = 0
     started = time.monotonic()
     try:
-        if mount().returncode != 0:
+        if not fs.mount():
             print("power-cut loop skipped: cannot mount a loop device here")
             return SKIP
-        umount()
+        fs.umount()
         for k in range(args.cuts):
-            r = mount()
-            if r.returncode != 0:
-                problems.append(f"cut {k}: mount failed: {r.stderr.strip()}")
+            if not fs.mount():
+                problems.append(f"cut {k}: mount failed: {fs.error}")
                 break
             cmd = [args.writer, "write", mnt] + (["--in-place"] if args.in_place else []) + (
                 ["--background"] if args.background else [])
@@ -95,11 +70,7 @@ def main():
             reader = threading.Thread(target=lambda: confirmed.extend(int(x) for x in writer.stdout))
             reader.start()
             time.sleep(rng.uniform(0.01, args.max_delay))
-            fd = os.open(mnt, os.O_RDONLY)
-            try:
-                fcntl.ioctl(fd, FS_IOC_GOINGDOWN, struct.pack("I", GOING_NOLOGFLUSH))
-            finally:
-                os.close(fd)
+            fs.cut()
             try:
                 writer.wait(timeout=30)
             except subprocess.TimeoutExpired:
@@ -107,8 +78,8 @@ def main():
                 writer.wait()
             reader.join()
             saves += len(confirmed)
-            umount()
-            if mount().returncode != 0:
+            fs.umount()
+            if not fs.mount():
                 problems.append(f"cut {k}: the file system does not mount after the cut")
                 break
             got = run(args.writer, "read", mnt)
@@ -120,11 +91,11 @@ def main():
                 held = int(got.stdout)
                 if last is not None and held < last:
                     problems.append(f"cut {k}: the file holds {held} coins, {last} were confirmed")
-            umount()
+            fs.umount()
             if problems and args.expect_loss:
                 break
     finally:
-        umount()
+        fs.umount()
         subprocess.run(["rm", "-rf", work])
 
     kind = "in-place control" if args.in_place else "durable save" + (" from the writer thread" if args.background else "")

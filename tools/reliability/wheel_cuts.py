@@ -15,25 +15,19 @@ must be 1 + 2 + ... + k for the k rounds paid: k at least the last round owed (n
 most the last round started (nothing paid twice), with no drawn prize left owed.
 """
 import argparse
-import fcntl
 import os
 import random
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-FS_IOC_GOINGDOWN = 0x8004587D  # _IOR('X', 125, __u32)
-GOING_NOLOGFLUSH = 2
+from cut_fs import Mount, run
+
 SKIP = 77
-
-
-def run(*cmd):
-    return subprocess.run(cmd, capture_output=True, text=True)
 
 
 def rounds_paid(purse):
@@ -43,38 +37,6 @@ def rounds_paid(purse):
         k += 1
         total += k
     return k if total == purse else None
-
-
-class Mount:
-    """A loop-mounted ext4 image that the power can be cut under."""
-
-    def __init__(self, work):
-        self.image = os.path.join(work, "ext4.img")
-        self.path = os.path.join(work, "mnt")
-        self.mounted = False
-        os.mkdir(self.path)
-        with open(self.image, "wb") as f:
-            f.truncate(64 << 20)
-
-    def make(self):
-        made = run("mkfs.ext4", "-q", "-F", self.image)
-        return made.returncode == 0 and self.mount() and (self.umount() or True)
-
-    def mount(self):
-        self.mounted = run("mount", "-t", "ext4", "-o", "loop", self.image, self.path).returncode == 0
-        return self.mounted
-
-    def umount(self):
-        if self.mounted:
-            run("umount", self.path)
-        self.mounted = False
-
-    def cut(self):
-        fd = os.open(self.path, os.O_RDONLY)
-        try:
-            fcntl.ioctl(fd, FS_IOC_GOINGDOWN, struct.pack("I", GOING_NOLOGFLUSH))
-        finally:
-            os.close(fd)
 
 
 def main():

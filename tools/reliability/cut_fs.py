@@ -1,0 +1,58 @@
+"""A loop-mounted ext4 image that the power can be cut under (root only), for the power-cut loops."""
+import fcntl
+import os
+import struct
+import subprocess
+
+FS_IOC_GOINGDOWN = 0x8004587D  # _IOR('X', 125, __u32)
+GOING_NOLOGFLUSH = 2
+
+
+def run(*cmd):
+    return subprocess.run(cmd, capture_output=True, text=True)
+
+
+class Mount:
+    """A 64 MiB ext4 image in `work`, mounted at `path` while `mounted`; `error` holds the last
+    failed command's message."""
+
+    def __init__(self, work):
+        self.image = os.path.join(work, "ext4.img")
+        self.path = os.path.join(work, "mnt")
+        self.mounted = False
+        self.error = ""
+        os.mkdir(self.path)
+        with open(self.image, "wb") as f:
+            f.truncate(64 << 20)
+
+    def _ok(self, r):
+        self.error = r.stderr.strip()
+        return r.returncode == 0
+
+    def format(self):
+        return self._ok(run("mkfs.ext4", "-q", "-F", self.image))
+
+    def mount(self):
+        self.mounted = self._ok(run("mount", "-t", "ext4", "-o", "loop", self.image, self.path))
+        return self.mounted
+
+    def umount(self):
+        if self.mounted:
+            run("umount", self.path)
+        self.mounted = False
+
+    def make(self):
+        """Formats the image and checks that it mounts here."""
+        if not (self.format() and self.mount()):
+            return False
+        self.umount()
+        return True
+
+    def cut(self):
+        """Shuts the file system down without flushing its journal: what the device holds is all that
+        survives, as after a power cut."""
+        fd = os.open(self.path, os.O_RDONLY)
+        try:
+            fcntl.ioctl(fd, FS_IOC_GOINGDOWN, struct.pack("I", GOING_NOLOGFLUSH))
+        finally:
+            os.close(fd)
