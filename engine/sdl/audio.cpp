@@ -12,6 +12,12 @@ namespace {
 constexpr int kChannels = 24;
 int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
+// Anything but a WAV is compressed: looped, it plays on the music stream (see audio.h).
+bool streamed(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return !ext.empty() && SDL_strcasecmp(ext.c_str(), ".wav") != 0;
+}
+
 // SDL_mixer marks a paused channel with SDL's tick count, and a mark of 0 reads as "not paused": a
 // pause in the first millisecond after SDL started would be lost.
 void pauseChannels(int which) {
@@ -41,6 +47,9 @@ bool nothingToPlayOn() {
 
 bool MixerAudio::openDevice(std::vector<std::string> ahead) {
     if (open_) return true;
+    // SDL's table of processor features, filled before the decoder and the device start (see
+    // Desktop::open: filled by two threads at once it can lose SSE2, and with it every converter).
+    SDL_HasSSE2();
     if (nothingToPlayOn()) {
         Log::info("No sound device (no sound card or sound server found): the game runs muted.");
         return false;
@@ -67,7 +76,7 @@ bool MixerAudio::openDevice(std::vector<std::string> ahead) {
         decoder_ = std::thread([this, files = ahead_] {
             for (const std::string& f : files) {
                 if (std::lock_guard lock(mutex_); stopping_) break;
-                Decoded d = decode(f);
+                Decoded d = decode(f, streamed(f));
                 std::lock_guard lock(mutex_);
                 decoded_.push_back(std::move(d));
                 decodedOne_.notify_all();
@@ -95,27 +104,44 @@ MixerAudio::~MixerAudio() {
     stopDecoder();
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [path, c] : chunks_)
         if (c) Mix_FreeChunk(c);
-    for (Decoded& d : decoded_)
+    for (auto& [path, m] : streams_)
+        if (m) Mix_FreeMusic(m);
+    for (Decoded& d : decoded_) {
         if (d.chunk) Mix_FreeChunk(d.chunk);
+        if (d.music) Mix_FreeMusic(d.music);
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-MixerAudio::Decoded MixerAudio::decode(const std::string& path) {
+MixerAudio::Decoded MixerAudio::decode(const std::string& path, bool stream) {
+    Decoded d{path};
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {path, nullptr, "the file is missing"};
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    return {path, c, c ? std::string() : std::string(Mix_GetError())};
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        d.error = "the file is missing";
+        return d;
+    }
+    // Opening a stream reads the file's headers only; it is decoded as it plays.
+    if (stream)
+        d.music = Mix_LoadMUS(path.c_str());
+    else
+        d.chunk = Mix_LoadWAV(path.c_str());
+    if (!d.chunk && !d.music) d.error = Mix_GetError();
+    return d;
 }
 
 void MixerAudio::collect() {
     std::lock_guard lock(mutex_);
     for (Decoded& d : decoded_) {
         std::erase(ahead_, d.path);
-        if (!d.chunk) unlogged_[d.path] = std::move(d.error);
-        chunks_.emplace(d.path, d.chunk);
+        if (!d.chunk && !d.music) unlogged_[d.path] = std::move(d.error);
+        if (streamed(d.path))
+            streams_.emplace(d.path, d.music);
+        else
+            chunks_.emplace(d.path, d.chunk);
     }
     decoded_.clear();
 }
@@ -142,8 +168,9 @@ void MixerAudio::advance(float) {
     if (open_ && !waiting_.empty()) startWaiting();
 }
 
-Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
-    if (decodingAhead(clip.path)) {
+MixerAudio::Decoded MixerAudio::loaded(const AudioClip& clip, bool stream) {
+    // The decoder makes the kind a file plays as in a loop (a stream when compressed).
+    if (stream == streamed(clip.path) && decodingAhead(clip.path)) {
         // Asked for before the decoder got to it: wait for it (a few milliseconds at most).
         {
             std::unique_lock lock(mutex_);
@@ -158,19 +185,32 @@ Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
         Log::error("Cannot load the sound " + clip.name +
                    (clip.path.empty() ? ": it has no file" : " from " + clip.path + ": " + why));
     };
-    if (auto it = chunks_.find(clip.path); it != chunks_.end()) {
+    const auto told = [&](Decoded d) {
         // A file that failed ahead is told of when it is first asked for, by the clip's name.
         if (auto e = unlogged_.find(clip.path); e != unlogged_.end()) {
             failed(e->second);
             unlogged_.erase(e);
         }
-        return it->second;
+        return d;
+    };
+    if (stream) {
+        if (auto it = streams_.find(clip.path); it != streams_.end()) return told({clip.path, nullptr, it->second});
+    } else if (auto it = chunks_.find(clip.path); it != chunks_.end()) {
+        return told({clip.path, it->second});
     }
-    Decoded d = clip.path.empty() ? Decoded{} : decode(clip.path);
-    if (!d.chunk) failed(d.error);
-    chunks_.emplace(clip.path, d.chunk);
-    return d.chunk;
+    // Decoded now, on the frame thread (in a browser every clip is). A compressed file asked for as
+    // a chunk (a one-shot of the music, a second loop of it) is decoded whole under the mixer's lock.
+    Decoded d = clip.path.empty() ? Decoded{} : decode(clip.path, stream);
+    if (!d.chunk && !d.music) failed(d.error);
+    if (stream)
+        streams_.emplace(clip.path, d.music);
+    else
+        chunks_.emplace(clip.path, d.chunk);
+    return d;
 }
+
+Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) { return loaded(clip, false).chunk; }
+Mix_Music* MixerAudio::stream(const AudioClip& clip) { return loaded(clip, true).music; }
 
 int MixerAudio::channelOf(VoiceId voice) const {
     if (voice == 0) return -1;
@@ -179,18 +219,30 @@ int MixerAudio::channelOf(VoiceId voice) const {
     return -1;
 }
 
-int MixerAudio::play(const AudioClip& clip, bool loop, float volume, VoiceId id) {
+bool MixerAudio::play(const AudioClip& clip, bool loop, float volume, VoiceId id) {
+    if (loop && streamVoice_ == 0 && streamed(clip.path)) {
+        Mix_Music* m = stream(clip);
+        if (!m) return false;
+        Mix_VolumeMusic(mixVolume(volume));
+        if (Mix_PlayMusic(m, -1) != 0) {
+            Log::error("Cannot play the sound " + clip.name + ": " + Mix_GetError());
+            return false;
+        }
+        if (paused_) Mix_PauseMusic();
+        streamVoice_ = id;
+        return true;
+    }
     Mix_Chunk* c = chunk(clip);
-    if (!c) return -1;
+    if (!c) return false;
     const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0) {
         Log::error("No free sound channel for " + clip.name + ".");
-        return -1;
+        return false;
     }
     Mix_Volume(ch, mixVolume(volume));
     if (paused_) pauseChannels(ch);
     owner_[size_t(ch)] = id;
-    return ch;
+    return true;
 }
 
 VoiceId MixerAudio::start(const VoiceRequest& r) {
@@ -201,13 +253,18 @@ VoiceId MixerAudio::start(const VoiceRequest& r) {
         return nextId_++;
     }
     const VoiceId id = nextId_;
-    if (play(r.clip, r.loop, r.volume, id) < 0) return 0;
+    if (!play(r.clip, r.loop, r.volume, id)) return 0;
     ++nextId_;
     return id;
 }
 
 void MixerAudio::stop(VoiceId voice) {
     std::erase_if(waiting_, [&](const Waiting& w) { return w.id == voice; });
+    if (voice != 0 && voice == streamVoice_) {
+        Mix_HaltMusic();
+        streamVoice_ = 0;
+        return;
+    }
     const int ch = channelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -217,22 +274,28 @@ void MixerAudio::stop(VoiceId voice) {
 void MixerAudio::setVolume(VoiceId voice, float volume) {
     for (Waiting& w : waiting_)
         if (w.id == voice) w.volume = volume;
+    if (voice != 0 && voice == streamVoice_) Mix_VolumeMusic(mixVolume(volume));
     if (const int ch = channelOf(voice); ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
 bool MixerAudio::isPlaying(VoiceId voice) const {
     if (std::any_of(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.id == voice; })) return true;
-    return channelOf(voice) >= 0;
+    // A loop on the stream plays until it is stopped.
+    return (voice != 0 && voice == streamVoice_) || channelOf(voice) >= 0;
 }
 
 void MixerAudio::pauseAll() {
     paused_ = true;
-    if (open_) pauseChannels(-1);
+    if (!open_) return;
+    pauseChannels(-1);
+    if (streamVoice_) Mix_PauseMusic();
 }
 
 void MixerAudio::resumeAll() {
     paused_ = false;
-    if (open_) Mix_Resume(-1);
+    if (!open_) return;
+    Mix_Resume(-1);
+    if (streamVoice_) Mix_ResumeMusic();
 }
 
 }  // namespace engine::sdl

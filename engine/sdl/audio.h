@@ -1,8 +1,11 @@
 #pragma once
 // The audio model through SDL2_mixer: every voice is a mixer channel playing a decoded clip, once
-// or in a loop (the music), effects over it. Clips are decoded on first use and kept; the clips
-// named when the device opens are decoded ahead on a thread of their own (decoding the music takes
-// longer than a frame), a loop waiting for its clip starting once it is in.
+// or in a loop, effects over it; the music (a compressed file played in a loop) is the mixer's music
+// stream instead, decoded a little in each mix. SDL_mixer decodes a compressed file whole while it
+// holds its audio lock (26 ms for ours), and every sound call of the frame and the device's own
+// mixing wait for that lock. Clips are decoded on first use and kept; the clips named when the
+// device opens are decoded ahead (the music's stream opened) on a thread of their own, a loop
+// waiting for its clip starting once it is in.
 //
 // Opening the sound device can take a while (and with no device SDL tries every driver before it
 // gives up), so the output is made closed and opened once the first frame is out. Until then it
@@ -49,27 +52,33 @@ private:
         AudioClip clip;
         float volume;
     };
-    // A file decoded ahead: its chunk, or the reason it has none.
+    // A file decoded (a chunk) or opened as a stream (music), or the reason it is neither.
     struct Decoded {
         std::string path;
         Mix_Chunk* chunk = nullptr;
+        Mix_Music* music = nullptr;
         std::string error;
     };
-    // Decodes one sound file; a missing file (or a FIFO in its place) is not opened.
-    static Decoded decode(const std::string& path);
+    // Decodes one sound file, or opens it as a stream; a missing file (or a FIFO in its place) is
+    // not opened.
+    static Decoded decode(const std::string& path, bool stream);
+    // The clip decoded, or opened as a stream; null when it cannot be (told once).
     Mix_Chunk* chunk(const AudioClip& clip);
-    Mix_Chunk* logged(const AudioClip& clip, Decoded d);
+    Mix_Music* stream(const AudioClip& clip);
+    Decoded loaded(const AudioClip& clip, bool stream);
     // Whether `path` is still being decoded ahead (collects what the decoder finished).
     bool decodingAhead(const std::string& path);
     void collect();
     void startWaiting();
     void stopDecoder();
     int channelOf(VoiceId voice) const;
-    int play(const AudioClip& clip, bool loop, float volume, VoiceId id);
+    bool play(const AudioClip& clip, bool loop, float volume, VoiceId id);
 
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by path; null: failed, already logged
-    std::vector<VoiceId> owner_;                          // voice playing on each channel
-    std::vector<Waiting> waiting_;                        // loops asked for before the device opened
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;   // by path; null: failed, already logged
+    std::unordered_map<std::string, Mix_Music*> streams_;  // the same for streams
+    VoiceId streamVoice_ = 0;                              // the loop playing on the music stream
+    std::vector<VoiceId> owner_;                           // voice playing on each channel
+    std::vector<Waiting> waiting_;                         // loops asked for before the device opened
     VoiceId nextId_ = 1;
     bool open_ = false;
     bool paused_ = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,51 @@ TEST_F(Sound, ClipsDecodedAheadPlayWhenAskedAndTheirFailuresAreToldOnFirstUse) {
     // Closed while still decoding ahead: nothing is left running.
     sdl::MixerAudio out;
     ASSERT_TRUE(out.openDevice({clip("music").path, clip("click").path}));
+}
+
+TEST_F(Sound, CompressedMusicLoopsOnTheStreamPausedAndTurnedLikeAChannel) {
+    const char* build = std::getenv("VR_BUILD_DIR");
+    const AudioClip music{"music_loop", -1.0f,
+                          (fs::path(build ? build : ".") / "assets/sounds/music_loop.ogg").string()};
+    if (!fs::is_regular_file(music.path)) GTEST_SKIP() << "no sounds in the build folder";
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogCapture cap;
+    auto out = std::make_unique<sdl::MixerAudio>();
+    // Asked for, and everything paused, before the device is there.
+    const VoiceId m = out->start({music, true, false, 0.6f});
+    out->pauseAll();
+    ASSERT_TRUE(out->openDevice({music.path, clip("click").path}));
+    for (int i = 0; i < 500 && !Mix_PlayingMusic(); ++i) {
+        out->advance(0.016f);
+        SDL_Delay(2);
+    }
+    // On the stream, not decoded whole onto a channel; it starts paused as the rest.
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_TRUE(out->isPlaying(m));
+    EXPECT_EQ(Mix_VolumeMusic(-1), 77);
+    out->resumeAll();
+    EXPECT_FALSE(Mix_PausedMusic());
+    out->setVolume(m, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    // A second loop of it while the stream is taken plays on a channel.
+    const VoiceId second = out->start({music, true, false, 1.0f});
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    out->pauseAll();
+    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    out->resumeAll();
+    out->stop(m);
+    EXPECT_FALSE(out->isPlaying(m));
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(out->isPlaying(second));
+    // The stream is free again for the next loop.
+    const VoiceId again = out->start({music, true, false, 1.0f});
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(out->isPlaying(again));
+    EXPECT_TRUE(cap.lines().empty());
 }
 
 TEST_F(Sound, WithoutASoundDeviceTheGameRunsMutedWithOneLine) {
