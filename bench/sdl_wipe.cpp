@@ -5,12 +5,12 @@
 //   DISPLAY=:82 SDL_AUDIODRIVER=dummy bench/bench_sdl_wipe                          (OpenGL on llvmpipe)
 //   DISPLAY=:82 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software bench/bench_sdl_wipe
 //
-// BM_OpeningWipe: each iteration loads the run scene in a 1280 x 720 window and draws every frame of
-// its wipe (the frames whose draw list holds a mask), each timed up to a one-pixel read back (OpenGL
-// queues its work). Counters: the median, 90th percentile and worst wipe frame in ms, and frames per
-// wipe. VR_WIPE_PNG=folder also writes the window's picture at a few moments of the first wipe
-// (wipe_<frame>.png), to compare builds by their pictures (every sprite picture made before its
-// first frame then, so that the frames are the same in every run).
+// BM_OpeningWipe/W/H: each iteration loads the run scene in a W x H window (1280 x 720, 1920 x 1080)
+// and draws every frame of its wipe (the frames whose draw list holds a mask), each timed up to a one-pixel read back
+// (OpenGL queues its work). Counters: the median, 90th percentile and worst wipe frame in ms, and frames per wipe.
+// VR_WIPE_PNG=folder also writes the window's picture at a few moments of the first wipe (wipe_<W>x<H>_<frame>.png), to
+// compare builds by their pictures (every sprite picture made before its first frame then, so that the frames are the
+// same in every run).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr glm::ivec2 kSize{1280, 720};
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
@@ -53,8 +52,9 @@ void BM_OpeningWipe(benchmark::State& state) {
     engine::Log::setSink(engine::Log::Sink::None);
     if (const char* driver = getenv("SDL_RENDER_DRIVER"); driver && std::string(driver) == "software")
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    const glm::ivec2 size{int(state.range(0)), int(state.range(1))};
     std::string error;
-    auto desktop = engine::sdl::Desktop::open({"Vantor Run bench", kSize, false}, error);
+    auto desktop = engine::sdl::Desktop::open({"Vantor Run bench", size, false}, error);
     if (!desktop) {
         state.SkipWithError(error.c_str());
         return;
@@ -89,7 +89,7 @@ void BM_OpeningWipe(benchmark::State& state) {
             }
             const auto t0 = std::chrono::steady_clock::now();
             painter.draw(list);
-            const SDL_Rect one{kSize.x / 2, kSize.y / 2, 1, 1};
+            const SDL_Rect one{size.x / 2, size.y / 2, 1, 1};
             Uint32 pixel = 0;
             SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
             const auto t1 = std::chrono::steady_clock::now();
@@ -97,7 +97,8 @@ void BM_OpeningWipe(benchmark::State& state) {
                 frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 ++frames;
                 if (pngs && wipes == 0 && inWipe % 5 == 0)
-                    engine::sdl::savePng(r, std::string(pngs) + "/wipe_" + std::to_string(inWipe) + ".png");
+                    engine::sdl::savePng(r, std::string(pngs) + "/wipe_" + std::to_string(size.x) + "x" +
+                                                std::to_string(size.y) + "_" + std::to_string(inWipe) + ".png");
                 ++inWipe;
             }
             SDL_RenderPresent(r);
@@ -114,7 +115,7 @@ void BM_OpeningWipe(benchmark::State& state) {
     state.counters["frames"] = double(frames) / double(std::max(1LL, wipes));
     state.SetLabel(desktop->window().rendererName());
 }
-BENCHMARK(BM_OpeningWipe)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpeningWipe)->Args({1280, 720})->Args({1920, 1080})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
