@@ -716,8 +716,17 @@ void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth)
     // where the two meet.
     SDL_Rect keep = area;
     if (c == Coverage::OutsideMask) {
-        const SDL_Rect valid = inside_[size_t(depth - 1)].valid;
-        if (SDL_IntersectRect(&area, &valid, &keep) != SDL_TRUE) keep = {0, 0, 0, 0};
+        // ... and only where the mask covers at all.
+        const MaskParts& parts = parts_[size_t(depth - 1)];
+        SDL_Rect covered{0, 0, 0, 0};
+        for (const auto* rects : {&parts.full, &parts.partial})
+            for (const SDL_Rect& r : *rects)
+                if (SDL_RectEmpty(&covered)) {
+                    covered = r;
+                } else {
+                    SDL_UnionRect(&covered, &r, &covered);
+                }
+        if (SDL_IntersectRect(&area, &covered, &keep) != SDL_TRUE) keep = {0, 0, 0, 0};
     }
     if (!SDL_RectEmpty(&keep)) copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &keep);
     SDL_SetRenderTarget(renderer_, frameTarget_);
@@ -752,12 +761,48 @@ void Painter::closeRun() {
         }
     }
     if (overlap) {
-        // frame = drawn * coverage + snapshot * (1 - coverage), the frame multiplied in place
-        copy(keep.texture, frame_, SDL_BLENDMODE_MOD, &part);
-        copy(restore.texture, snapshot_, SDL_BLENDMODE_MOD, &part);
-        copy(snapshot_.texture, frame_, SDL_BLENDMODE_ADD, &part);
+        // frame = drawn * coverage + snapshot * (1 - coverage), the frame multiplied in place; where
+        // the coverage is 1 the frame stays, where it is 0 the snapshot goes back.
+        // Each step over every part before the next: one change of target a step.
+        const MaskParts& parts = parts_[d];
+        auto each = [&](const std::vector<SDL_Rect>& rects, SDL_Texture* from, Target& to, SDL_BlendMode mode) {
+            for (const SDL_Rect& p : rects) {
+                SDL_Rect r;
+                if (SDL_IntersectRect(&p, &part, &r) == SDL_TRUE) copy(from, to, mode, &r);
+            }
+        };
+        each(parts.partial, keep.texture, frame_, SDL_BLENDMODE_MOD);
+        each(parts.partial, restore.texture, snapshot_, SDL_BLENDMODE_MOD);
+        each(parts.partial, snapshot_.texture, frame_, SDL_BLENDMODE_ADD);
+        each(inside ? parts.none : parts.full, snapshot_.texture, frame_, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderTarget(renderer_, frameTarget_);
+}
+
+void Painter::splitShape(const DrawList& list, const DrawItem& item, const SpriteTexture& sprite, const SDL_Rect& area,
+                         MaskParts& out) {
+    // Known for an upright quad with the picture laid on it straight, not under another mask.
+    const auto verts = list.verticesOf(item);
+    bool upright = sprite.alpha && item.maskDepth <= 1 && verts.size() == 4 && vertices_.size() == 4;
+    glm::vec2 p[4], lo{0.0f}, hi{0.0f}, uvLo{0.0f}, uvHi{0.0f};
+    if (upright) {
+        for (size_t i = 0; i < 4; ++i) p[i] = {vertices_[i].position.x, vertices_[i].position.y};
+        lo = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
+        hi = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
+        for (size_t i = 0; i < 4; ++i) {
+            upright = upright && (p[i].x == lo.x || p[i].x == hi.x) && (p[i].y == lo.y || p[i].y == hi.y);
+            (p[i].x == lo.x ? uvLo : uvHi).x = verts[i].uv.x;
+            (p[i].y == lo.y ? uvLo : uvHi).y = verts[i].uv.y;
+        }
+        for (size_t i = 0; i < 4 && upright; ++i)
+            upright = verts[i].uv == glm::vec2(p[i].x == lo.x ? uvLo.x : uvHi.x, p[i].y == lo.y ? uvLo.y : uvHi.y);
+    }
+    if (!upright) {
+        out.partial.push_back(area);
+        return;
+    }
+    splitMask(*sprite.alpha, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, {uvLo.x, uvLo.y, uvHi.x - uvLo.x, uvHi.y - uvLo.y},
+              area, out);
 }
 
 void Painter::beginMask(const DrawList& list, const DrawItem& item) {
@@ -766,6 +811,7 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     while (int(inside_.size()) < depth) {
         inside_.emplace_back();
         outside_.emplace_back();
+        parts_.emplace_back();
     }
     Target& in = inside_[size_t(depth - 1)];
     Target& out = outside_[size_t(depth - 1)];
@@ -785,21 +831,24 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         if (SDL_IntersectRect(&area, &parent, &area) != SDL_TRUE) area = {0, 0, 0, 0};
     }
     in.valid = out.valid = area;
+    MaskParts& parts = parts_[size_t(depth - 1)];
+    parts.clear();
     if (SDL_RectEmpty(&area) || idx.empty()) {
         in.valid = out.valid = {0, 0, 0, 0};
         SDL_SetRenderTarget(renderer_, frameTarget_);
         return;
     }
+    splitShape(list, item, sprite, area, parts);
     SDL_Texture* texture = sprite.texture;
     // The software renderer scales a blended picture into one of the drawn size before it blends
     // it, for each of the two shapes below: here it is scaled once, the same way, and both are
     // blended from it one for one.
     SDL_Texture* scaled = nullptr;
-    if (software_ && texture && (scaled = target(scaled_))) {
+    if (software_ && texture && !parts.partial.empty() && (scaled = target(scaled_))) {
         SDL_SetRenderTarget(renderer_, scaled);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderFillRect(renderer_, &area);
+        SDL_RenderFillRects(renderer_, parts.partial.data(), int(parts.partial.size()));  // all of it that is read
         ++calls_.fills;
         for (SDL_Vertex& v : vertices_) v.color = {255, 255, 255, 255};
         submit(texture, SDL_BLENDMODE_NONE, idx.data(), int(idx.size()));
@@ -810,17 +859,28 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     auto shape = [&](Target& into, Uint8 background, Uint8 paint) {
         SDL_SetRenderTarget(renderer_, target(into));
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, background, background, background, 255);
-        SDL_RenderFillRect(renderer_, &area);
-        ++calls_.fills;
-        if (scaled) {
+        auto fill = [&](const SDL_Rect* rects, size_t n, Uint8 value) {
+            if (n == 0) return;
+            SDL_SetRenderDrawColor(renderer_, value, value, value, 255);
+            SDL_RenderFillRects(renderer_, rects, int(n));
+            ++calls_.fills;
+        };
+        if (scaled || (software_ && texture && parts.partial.empty())) {
+            // Filled where the coverage is known, blended one for one from the scaled picture between.
+            fill(parts.none.data(), parts.none.size(), background);
+            fill(parts.partial.data(), parts.partial.size(), background);
+            fill(parts.full.data(), parts.full.size(), paint);
+            if (!scaled) return;
             SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(scaled, paint, paint, paint);
-            SDL_RenderCopy(renderer_, scaled, &area, &area);
+            for (const SDL_Rect& r : parts.partial) {
+                SDL_RenderCopy(renderer_, scaled, &r, &r);
+                ++calls_.copies;
+            }
             SDL_SetTextureColorMod(scaled, 255, 255, 255);
-            ++calls_.copies;
             return;
         }
+        fill(&area, 1, background);
         for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
         submit(texture, SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
         flush();

@@ -19,7 +19,9 @@
 // shapes with the renderer's built-in blend modes only. Items limited to the inside or the outside
 // of a mask are drawn over a snapshot of the frame, and the frame is then put back together as
 // drawn * coverage + snapshot * (1 - coverage). This gives the same picture in the software and
-// the OpenGL renderers; frames without masks draw straight into the window.
+// the OpenGL renderers; frames without masks draw straight into the window. Where a mask picture's
+// coverage is known to be 1 or 0 (its solid middle, the corners around a disc: see mask_parts.h)
+// that sum is a plain copy or nothing, and only the soft edge between is worked out.
 #include <SDL2/SDL.h>
 
 #include <glm/glm.hpp>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/sdl/mask_parts.h"
 #include "engine/sdl/text.h"
 #include "engine/sdl/textures.h"
 
@@ -126,6 +129,9 @@ private:
     void openRun(const DrawList& list, size_t first, Coverage c, int depth);
     void closeRun();
     void copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area);
+    // Where a mask item's shape covers fully, partly and not at all, within `area` (screen).
+    void splitShape(const DrawList& list, const DrawItem& item, const SpriteTexture& sprite, const SDL_Rect& area,
+                    MaskParts& out);
     float textureScale(const DrawItem& item) const;
     // A UI sprite drawn upright over a grid of its art (stretched, or 9-slice): the picture it
     // would have at exactly that size, and its rectangle on whole pixels.
@@ -146,6 +152,7 @@ private:
     Target frame_, snapshot_;
     Target scaled_;                                 // software renderer: a mask's picture at its drawn size
     std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
+    std::vector<MaskParts> parts_;                  // per mask depth: where its coverage is 1, between, 0
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas

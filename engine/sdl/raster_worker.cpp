@@ -362,17 +362,31 @@ RasterResult RasterWorker::make(const RasterJob& job) {
         }
     }
     // One pass over the alpha: nothing shows (SDL_image reads a broken SVG that still has a size
-    // as an empty picture), or everything covers.
+    // as an empty picture), or everything covers; and where each row shows and is solid.
+    auto alpha = std::make_shared<AlphaRows>();
+    alpha->width = picture->w;
+    alpha->rows.resize(size_t(picture->h));
     bool blank = true;
     r.opaque = true;
-    for (int y = 0; y < picture->h && (blank || r.opaque); ++y) {
+    for (int y = 0; y < picture->h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
-        for (int x = 0; x < picture->w; ++x) {
-            const Uint32 a = row[x] >> 24;
-            blank = blank && a == 0;
-            r.opaque = r.opaque && a == 255;
+        const int w = picture->w;
+        int from = 0;
+        while (from < w && row[from] >> 24 == 0) ++from;
+        if (from == w) {
+            r.opaque = false;
+            continue;
         }
+        blank = false;
+        int to = w;
+        while (row[to - 1] >> 24 == 0) --to;
+        int solid = from;
+        while (solid < to && row[solid] != 0xFFFFFFFFu) ++solid;
+        int solidTo = solid;
+        while (solidTo < to && row[solidTo] == 0xFFFFFFFFu) ++solidTo;
+        alpha->rows[size_t(y)] = {Uint16(from), Uint16(to), Uint16(solid), Uint16(solidTo)};
+        for (int x = 0; x < w && r.opaque; ++x) r.opaque = row[x] >> 24 == 255;
     }
     if (blank) {
         r.opaque = false;
@@ -387,6 +401,7 @@ RasterResult RasterWorker::make(const RasterJob& job) {
         }
     }
     r.surface = std::move(picture);
+    r.alpha = std::move(alpha);
     return r;
 }
 

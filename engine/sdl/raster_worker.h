@@ -55,10 +55,22 @@ struct RasterJob {
     Knots cols, rows;
 };
 
+// Where each row of a picture shows (alpha above 0) and a run of it that is opaque white (a mask
+// made from the picture lets everything through there), in pixels of the picture without padding.
+struct AlphaRow {
+    uint16_t shownFrom = 0, shownTo = 0;  // nothing shows outside [shownFrom, shownTo)
+    uint16_t solidFrom = 0, solidTo = 0;  // opaque white all through [solidFrom, solidTo)
+};
+struct AlphaRows {
+    int width = 0;
+    std::vector<AlphaRow> rows;
+};
+
 struct RasterResult {
     uint64_t id = 0;
     SurfacePtr surface;  // null when the picture could not be made (see error)
     bool opaque = false;
+    std::shared_ptr<const AlphaRows> alpha;  // with every picture made
     std::string error;
 };
 

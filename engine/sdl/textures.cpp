@@ -180,13 +180,15 @@ void TextureCache::install(RasterResult r, bool now) {
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-            uploads_.push_back({name, j.exact, r.id, std::move(r.surface), t, r.opaque});
+            uploads_.push_back({name, j.exact, r.id, std::move(r.surface), t, r.opaque, std::move(r.alpha)});
             return;  // the job stays the entry's until the upload is done
         }
     }
     e.job = 0;
     if (r.surface && place(e, r.surface.get(), e.jobPad)) {
         e.drawn.opaque = r.opaque;
+        e.alpha = std::move(r.alpha);
+        e.drawn.alpha = e.alpha.get();
         e.scale = e.jobScale;
         ++changes_;
         return;
@@ -228,6 +230,8 @@ void TextureCache::upload(Upload& u, Uint64 until) {
         release(e);
         e.job = 0;
         e.drawn = {u.texture, {0.0f, 0.0f, 1.0f, 1.0f}, u.opaque};
+        e.alpha = std::move(u.alpha);
+        e.drawn.alpha = e.alpha.get();
         e.size = {p->w, p->h};
         e.scale = e.jobScale;
         ++changes_;

@@ -49,6 +49,7 @@ struct SpriteTexture {
     bool opaque = false;                   // every pixel's alpha is 255 (found when the picture is made)
     bool pending = false;                  // no texture yet: being made (draw nothing, not a placeholder)
     bool exact = false;                    // made at the drawn size: draw it on whole pixels, one for one
+    const AlphaRows* alpha = nullptr;      // where the sprite's picture shows and is solid, when known
 
     explicit operator bool() const { return texture != nullptr; }
     // A sprite texture point (0..1 over the sprite) as a point of the texture.
@@ -129,6 +130,7 @@ private:
         uint64_t job = 0;  // the picture being made, 0 for none
         float jobScale = 0.0f;
         int jobPad = 0;
+        std::shared_ptr<const AlphaRows> alpha;  // drawn's
     };
     // An exact picture, by sprite and shape.
     struct ExactKey {
@@ -178,6 +180,7 @@ private:
         SurfacePtr picture;
         SDL_Texture* texture;
         bool opaque;
+        std::shared_ptr<const AlphaRows> alpha;
         int row = 0;
     };
     void request(Entry& e, const SpriteInfo& sprite, float scale);

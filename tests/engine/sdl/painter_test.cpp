@@ -437,6 +437,55 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
 }
 
+TEST_F(Paint, ADiscWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
+    // A disc mask's solid middle and the corners around it are drawn without working out their
+    // coverage. Under a second mask that covers the screen, the disc's coverage is worked out at
+    // every pixel: the pictures must be the same, whatever the disc's size and place.
+    Object& root = overlay();
+    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
+    image("Patch", root, {80, 30}, {100, 60}, {0, 1, 0, 1});
+    Image& alone = image("Alone", root, {0, 0}, {10, 10});
+    alone.setSprite("disc");
+    alone.object().add<Mask>().setShowMaskGraphic(false);
+    image<OutsideImage>("Cover", alone.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    Image& screen = image("Screen", root, {0, 0}, {420, 220});  // a plain rectangle over the whole screen
+    screen.object().add<Mask>().setShowMaskGraphic(false);
+    Image& nested = image("Nested", screen.object(), {0, 0}, {10, 10});
+    nested.setSprite("disc");
+    nested.object().add<Mask>().setShowMaskGraphic(false);
+    image<OutsideImage>("Cover", nested.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    const struct {
+        glm::vec2 at, size;
+    } frames[] = {{{0, 0}, {24, 24}},     {{0, 0}, {180, 180}},     {{30, -10}, {390, 390}}, {{0, 0}, {440, 440}},
+                  {{0, 0}, {1000, 1000}}, {{-190, 40}, {250, 120}}, {{100, 0}, {-300, 300}}};
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        auto picture = [&] {
+            if (gl_) return pixels_;
+            SDL_Surface* s = target->surface();
+            const Uint32* p = static_cast<const Uint32*>(s->pixels);
+            return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
+        };
+        for (const auto& f : frames) {
+            SCOPED_TRACE(f.size.x);
+            for (Image* hole : {&alone, &nested}) {
+                UIRect& r = *hole->object().get<UIRect>();
+                r.setAnchoredPosition({f.at.x, -f.at.y});
+                r.setSize(f.size);
+            }
+            alone.object().setActive(true);
+            screen.object().setActive(false);
+            draw();
+            const std::vector<Uint32> direct = picture();
+            alone.object().setActive(false);
+            screen.object().setActive(true);
+            draw();
+            EXPECT_TRUE(direct == picture());
+        }
+    }
+}
+
 TEST_F(Paint, NestedMasksIntersectAndTheInvertedCoverSkipsOnlyTheIntersection) {
     Object& root = overlay();
     Image& outer = image("Outer", root, {0, 0}, {100, 100});
