@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Synthesises every sound of the game with sox into the folder given as $1:
 #   music_loop.ogg  16 s loop at 120 bpm (melody, bass, soft chords, light drums); it starts and ends on
-#                   silence between notes, so it loops without a seam; tagged with its loop (LOOPSTART,
-#                   LOOPLENGTH in samples)
+#                   silence between notes, so it loops without a seam
 #   click.wav coin.wav death.wav flip.wav spin_tick.wav win.wav big_win.wav
 #   spin_loop.wav   0.5 s whirr of the turning wheel; starts and ends at the same phase, so it loops
 # Nothing is sampled: every sound is made from sox's oscillators here.
@@ -149,9 +148,6 @@ sox -q "${pads[@]}" "$work/pads.wav"
 
 sox -q -m -v 0.32 "$work/lead.wav" -v 0.28 "$work/bass.wav" -v 0.14 "$work/pads.wav" \
   -v 0.24 "$work/kick.wav" -v 0.05 "$work/hats.wav" "$work/mix.wav" trim 0 16 gain -n -6
-# Loop tags (in samples): SDL_mixer's music stream jumps back to the start on them, as the decoded
-# clip looped, rather than opening the file anew at each loop.
-printf 'LOOPSTART=0\nLOOPLENGTH=%d\n' $((16 * RATE)) >"$work/loop.txt"
-sox -q "$work/mix.wav" --comment-file "$work/loop.txt" -C 4 "$out/music_loop.ogg"
+sox -q "$work/mix.wav" -C 4 "$out/music_loop.ogg"
 
 echo "make_sounds.sh: wrote music_loop.ogg click.wav coin.wav death.wav flip.wav spin_tick.wav win.wav big_win.wav spin_loop.wav to $out"
