@@ -36,7 +36,8 @@ void splitMask(const AlphaRows& alpha, const SDL_FRect& quad, const SDL_FRect& u
     const double mx = 3.0 + 3.0 * std::abs(kx), my = 3.0 + 3.0 * std::abs(ky);
     const int left = area.x, right = area.x + area.w;
     auto column = [&](double s) { return std::clamp(s, double(left), double(right)); };
-    std::vector<Row> rows(size_t(area.h));
+    static thread_local std::vector<Row> rows;  // kept: no allocation a frame
+    rows.assign(size_t(area.h), Row{});
     for (int y = area.y; y < area.y + area.h; ++y) {
         Row& row = rows[size_t(y - area.y)];
         const double a = ty0 + double(y) * ky, b = ty0 + double(y + 1) * ky;
