@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -88,6 +89,10 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     d->painter_->textures().startWorkers(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1);
 #endif
     d->painter_->textures().removeOldCache(spriteCacheFolder(program.name));
+#ifndef __EMSCRIPTEN__
+    if (const std::string old = spriteCacheFolder(program.name); !old.empty())
+        d->screens_ = ScreenWarmUp(parentFolder(old) + "/first-screen");
+#endif
     Log::info("Window open with the " + d->window_->rendererName() + " renderer" +
               (d->window_->vsync() ? ", vsync on." : ", vsync off."));
     return d;
@@ -145,9 +150,16 @@ void Desktop::begin(FrameDriver& driver) {
         // Sprite pictures first: a picture that became ready is a change to show.
         TextureCache& textures = painter_->textures();
         SpriteLibrary& sprites = RenderSystem::of(w).sprites();
+        const Screen& screen = RenderSystem::of(w).screen();
+        const int scene = w.activeScene().buildIndex;
         // The warm-up waits until the first frame is out: that one is the start's.
         if (!firstPresent_)
-            if (const float scale = sprites.takeWarmUpRequest(); scale > 0.0f) textures.warmUp(sprites, scale);
+            if (const float scale = sprites.takeWarmUpRequest(); scale > 0.0f) {
+                textures.warmUp(sprites, scale);
+                screens_.start(scene, {screen.width, screen.height}, textures, sprites);
+            }
+        if (screens_.active())
+            screens_.step(scene, {screen.width, screen.height}, painter_->texts(), textures, sprites, kWarmUpSeconds);
         textures.pump(kPictureSeconds);
         buildDrawList(w, list_);
         shakeOffset_ = shake_.offset(now());

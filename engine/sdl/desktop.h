@@ -19,6 +19,7 @@
 #include "engine/sdl/device.h"
 #include "engine/sdl/frame_loop.h"
 #include "engine/sdl/painter.h"
+#include "engine/sdl/screen_warm_up.h"
 #include "engine/sdl/screenshot.h"
 #include "engine/sdl/window.h"
 
@@ -98,6 +99,7 @@ private:
     KeptPicture kept_;                    // whether it does
     std::vector<SDL_Rect> painted_;       // where the last frame was painted; empty: all of it
     std::unique_ptr<DrawWarmUp> warmUp_;  // until every kind was drawn once
+    ScreenWarmUp screens_;                // the screen after the preloader, made ready under it
     bool keptTold_ = false;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;

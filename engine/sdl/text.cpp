@@ -198,6 +198,11 @@ const TextCache::Layout& TextCache::layout(const Params& p) {
     return it->second;
 }
 
+void TextCache::usedSince(uint64_t frame, const std::function<void(const Params&)>& f) const {
+    for (const auto& [key, l] : layouts_)
+        if (l.lastUsed >= frame) f(view(key));
+}
+
 TextCache::Line TextCache::line(const std::string& path, int px, const std::string& text) {
     if (text.empty()) return {};
     Entry& e = entry(path, px, text);

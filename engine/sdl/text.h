@@ -114,6 +114,11 @@ public:
     std::string choose(const std::string& fontPath, int pixelSize, std::string_view text);
     // Frees lines and layouts not drawn for a while; call once a frame.
     void endFrame();
+    // endFrame calls so far; a layout asked for now is used in frame frames().
+    uint64_t frames() const { return frame_; }
+    // Calls `f` with every layout kept that was used in frame `frame` or later (what a screen
+    // laid out, to lay it out again ahead at a later launch).
+    void usedSince(uint64_t frame, const std::function<void(const Params&)>& f) const;
     // Counts lines moved to another place (a full page repacked).
     uint64_t moves() const { return moves_; }
     size_t size() const { return lines_.size(); }

@@ -281,9 +281,26 @@ void TextureCache::warmUp(const SpriteLibrary& library, float scale) {
     warmUpCount_ = 0;
     for (const SpriteInfo* s : library.all()) {
         Entry& e = entries_[s->name];
+        const bool svg = endsWith(s->path, ".svg");
+        if (svg) e.warmed = rasterScale(scale, s->pixelSize);
         if (e.failed || e.drawn.texture || e.job || s->path.empty()) continue;
-        request(e, *s, endsWith(s->path, ".svg") ? rasterScale(scale, s->pixelSize) : 1.0f);
+        request(e, *s, svg ? e.warmed : 1.0f);
         ++warmUpCount_;
+    }
+}
+
+void TextureCache::warmUp(const SpriteInfo& sprite, float scale) {
+    if (!async_ || !endsWith(sprite.path, ".svg")) return;
+    Entry& e = entries_[sprite.name];
+    const float target = rasterScale(scale, sprite.pixelSize);
+    if (e.failed || target <= std::max(e.scale, e.job ? e.jobScale : 0.0f)) return;
+    request(e, sprite, target);  // in place of a smaller one on its way
+}
+
+void TextureCache::raisedScales(const std::function<void(const std::string& sprite, float scale)>& f) const {
+    for (const auto& [name, e] : entries_) {
+        const float scale = std::max(e.scale, e.job ? e.jobScale : 0.0f);
+        if (e.warmed > 0.0f && !e.failed && scale > e.warmed) f(name, scale);
     }
 }
 
@@ -370,19 +387,13 @@ bool TextureCache::sameSize(const Entry& e, const ExactShape& shape) {
     return shape.cols.n == 2 && shape.rows.n == 2 && e.drawn && !e.job && e.size == shape.size;
 }
 
-SpriteTexture TextureCache::exact(const SpriteInfo& sprite, const ExactShape& shape) {
-    if (shape.size.x < 1 || shape.size.y < 1 || shape.cols.n < 2 || shape.rows.n < 2 ||
-        std::max(shape.size.x, shape.size.y) > kMaxRasterSide || long(shape.size.x) * shape.size.y > kExactBudget ||
-        !endsWith(sprite.path, ".svg"))
-        return {};
-    auto exactOf = [](SpriteTexture t) {
-        t.exact = true;
-        return t;
-    };
-    if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
-        if (e->second.failed) return {};  // told once already; drawn as a placeholder
-        if (sameSize(e->second, shape)) return exactOf(e->second.drawn);
-    }
+bool TextureCache::canBeExact(const SpriteInfo& sprite, const ExactShape& shape) {
+    return shape.size.x >= 1 && shape.size.y >= 1 && shape.cols.n >= 2 && shape.rows.n >= 2 &&
+           std::max(shape.size.x, shape.size.y) <= kMaxRasterSide &&
+           long(shape.size.x) * shape.size.y <= kExactBudget && endsWith(sprite.path, ".svg");
+}
+
+TextureCache::ExactMap::iterator TextureCache::exactEntry(const SpriteInfo& sprite, const ExactShape& shape) {
     const ExactView view = viewOf(sprite.name, shape);
     auto it = exact_.find(view);
     if (it == exact_.end()) {
@@ -395,6 +406,20 @@ SpriteTexture TextureCache::exact(const SpriteInfo& sprite, const ExactShape& sh
     } else if (it->second.lastDraw + 1 < draw_) {
         it->second.since = frame_;  // not drawn in between: its size had not held
     }
+    return it;
+}
+
+SpriteTexture TextureCache::exact(const SpriteInfo& sprite, const ExactShape& shape) {
+    if (!canBeExact(sprite, shape)) return {};
+    auto exactOf = [](SpriteTexture t) {
+        t.exact = true;
+        return t;
+    };
+    if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
+        if (e->second.failed) return {};  // told once already; drawn as a placeholder
+        if (sameSize(e->second, shape)) return exactOf(e->second.drawn);
+    }
+    const auto it = exactEntry(sprite, shape);
     Exact& x = it->second;
     x.lastDraw = draw_;
     if (x.drawn) return exactOf(x.drawn);
@@ -405,6 +430,25 @@ SpriteTexture TextureCache::exact(const SpriteInfo& sprite, const ExactShape& sh
     // Without workers: made here and now, as every picture is.
     install(worker_->wait(x.job), true);
     return x.drawn ? exactOf(x.drawn) : SpriteTexture{};
+}
+
+void TextureCache::warmExact(const SpriteInfo& sprite, const ExactShape& shape) {
+    if (!canBeExact(sprite, shape)) return;
+    if (const auto e = entries_.find(sprite.name);
+        e != entries_.end() && (e->second.failed || sameSize(e->second, shape)))
+        return;
+    const auto it = exactEntry(sprite, shape);
+    Exact& x = it->second;
+    x.lastDraw = draw_;
+    if (x.drawn || x.failed || x.job) return;
+    requestExact(it->first, x);
+    if (!async_ && x.job) install(worker_->wait(x.job), true);
+}
+
+void TextureCache::exactSince(uint64_t since,
+                              const std::function<void(const std::string& sprite, const ExactShape&)>& f) const {
+    for (const auto& [key, x] : exact_)
+        if (x.lastDraw >= since && (x.drawn || x.job)) f(key.sprite, x.shape);
 }
 
 bool TextureCache::madeExact(const SpriteInfo& sprite, const ExactShape& shape) const {

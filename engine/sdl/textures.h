@@ -28,6 +28,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
@@ -77,6 +78,12 @@ public:
     SpriteTexture exact(const SpriteInfo& sprite, const ExactShape& shape);
     // Whether exact() would give a picture now.
     bool madeExact(const SpriteInfo& sprite, const ExactShape& shape) const;
+    // Has the picture of `shape`'s exact size made now, without waiting for the size to hold (a
+    // screen about to show draws it), and keeps it as drawn in this draw.
+    void warmExact(const SpriteInfo& sprite, const ExactShape& shape);
+    // Calls `f` with every exact picture made or being made that was drawn in draw `since` or later.
+    void exactSince(uint64_t since, const std::function<void(const std::string& sprite, const ExactShape&)>& f) const;
+    uint64_t draws() const { return draw_; }  // beginDraw calls so far
     // A frame is being drawn (a draw): exact pictures long not drawn are freed.
     void beginDraw();
     size_t exactCount() const { return exact_.size(); }
@@ -89,6 +96,10 @@ public:
     void startWorkers(int threads);
     // Starts every sprite of the library not made yet, at `scale` (with workers only).
     void warmUp(const SpriteLibrary& library, float scale);
+    // Starts the sprite at `scale` when that is more than it has or waits for (with workers only).
+    void warmUp(const SpriteInfo& sprite, float scale);
+    // Calls `f` with every SVG sprite drawn, or being made, at a larger scale than warmUp gave it.
+    void raisedScales(const std::function<void(const std::string& sprite, float scale)>& f) const;
     // Uploads finished pictures for about `seconds` (a picture of its own texture in strips over
     // several calls, small ones whole); with workers but no threads it first makes pictures for
     // half that time.
@@ -129,6 +140,7 @@ private:
         bool failed = false;
         uint64_t job = 0;  // the picture being made, 0 for none
         float jobScale = 0.0f;
+        float warmed = 0.0f;  // the scale warmUp asked for
         int jobPad = 0;
         std::shared_ptr<const AlphaRows> alpha;  // drawn's
     };
@@ -164,6 +176,9 @@ private:
     using ExactMap = std::unordered_map<ExactKey, Exact, ExactHash, ExactEqual>;
     static ExactView viewOf(std::string_view sprite, const ExactShape& shape);
     static bool sameSize(const Entry& e, const ExactShape& shape);
+    static bool canBeExact(const SpriteInfo& sprite, const ExactShape& shape);
+    // The sprite's exact picture of `shape`, added when new.
+    ExactMap::iterator exactEntry(const SpriteInfo& sprite, const ExactShape& shape);
     void requestExact(const ExactKey& key, Exact& x);
     // Frees the exact pictures least lately drawn (none drawn in this draw) until `pixels` more fit.
     bool makeRoom(long pixels);
