@@ -223,32 +223,51 @@ void Painter::submit(SDL_Texture* texture, SDL_BlendMode mode, const int* indice
         return;
     }
     // Into a batch waiting: the last one of this texture, blend and scale mode, when no draw of the
-    // batches after it touches this draw (drawn before them, it shows the same); else a new one.
-    // Each draw's own area counts, not their union: the texts of a frame are far apart on the
-    // screen, with the backings of others between them.
+    // batches after it touches this draw (drawn before them, it shows the same). When one does, that
+    // batch moves to the end instead if none of its own draws touches the batches after it (drawn
+    // after them, it shows the same too): a track between the clouds and the spikes, a banner's
+    // fill between the counters' texts and its own. Else a new one. Each draw's own area counts,
+    // not their union: the texts of a frame are far apart on the screen, with the backings of
+    // others between them.
     const SDL_ScaleMode scale =
         texture && texelForPixel(texture, indices, indexCount) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    // One texture point everywhere (a fill from a white square): either filter draws it the same.
+    const bool anyScale =
+        texture && std::all_of(vertices_.begin(), vertices_.end(), [&](const SDL_Vertex& v) {
+            return v.tex_coord.x == vertices_[0].tex_coord.x && v.tex_coord.y == vertices_[0].tex_coord.y;
+        });
     const SDL_Rect area = bounds(vertices_.data(), vertices_.size());
-    auto touches = [&area](const Batch& b) {
-        if (!SDL_HasIntersection(&b.area, &area)) return false;
+    auto touchesArea = [](const Batch& b, const SDL_Rect& a) {
+        if (!SDL_HasIntersection(&b.area, &a)) return false;
         return std::any_of(b.draws.begin(), b.draws.end(),
-                           [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &area); });
+                           [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &a); });
+    };
+    auto touchesBatch = [&](const Batch& a, const Batch& b) {
+        if (!SDL_HasIntersection(&a.area, &b.area)) return false;
+        return std::any_of(a.draws.begin(), a.draws.end(), [&](const SDL_Rect& r) { return touchesArea(b, r); });
     };
     Batch* into = nullptr;
+    bool blocked = false;
     for (size_t k = batchCount_, looked = 0; k > 0 && looked < kBatchLookBack; --k, ++looked) {
         Batch& b = batches_[k - 1];
-        if (b.texture == texture && b.blend == mode && b.scale == scale) {
-            into = &b;
+        if (b.texture == texture && b.blend == mode && (b.scale == scale || anyScale)) {
+            if (!blocked) {
+                into = &b;
+            } else if (const auto later = batches_.begin() + long(k), end = batches_.begin() + long(batchCount_);
+                       std::none_of(later, end, [&](const Batch& l) { return touchesBatch(b, l); })) {
+                std::rotate(later - 1, later, end);
+                into = &batches_[batchCount_ - 1];
+            }
             break;
         }
-        if (touches(b)) break;
+        blocked = blocked || touchesArea(b, area);
     }
     if (!into) {
         if (batchCount_ == batches_.size()) batches_.emplace_back();
         into = &batches_[batchCount_++];
         into->texture = texture;
         into->blend = mode;
-        into->scale = scale;
+        into->scale = anyScale ? SDL_ScaleModeNearest : scale;
         into->area = area;
         into->draws.clear();
         into->vertices.clear();
@@ -465,6 +484,14 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
         // On the grid the draw list's fingerprint sees: an unchanged fingerprint is an unchanged picture.
         const glm::vec2 p = v.position + o;
         vertices_.push_back({{onGrid(p.x), onGrid(p.y)}, c, sprite.map(v.uv.x, v.uv.y)});
+    }
+    // A plain fill takes one white texel of the texts' page: it joins the texts' call, and those
+    // over it (a banner's caption) join it. Blending an opaque colour paints that colour.
+    if (!sprite.texture && solid_.texture && &item != background_) {
+        const SDL_FPoint white{solid_.uv.x + solid_.uv.w * 0.5f, solid_.uv.y + solid_.uv.h * 0.5f};
+        for (SDL_Vertex& v : vertices_) v.tex_coord = white;
+        submit(solid_.texture, SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
+        return;
     }
     // The background is not drawn where a later opaque rectangle paints over it anyway. Cut only
     // where its texels fall on whole pixels, so its pieces meet without a seam on any renderer.
@@ -910,6 +937,8 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         // every layout found this time.
         const uint64_t moves = texts_.moves();
         for (int pass = 0; pass < 2; ++pass) {
+            // Plain fills draw from the texts' page where draws share calls (not on software).
+            if (!software_) solid_ = texts_.solid();
             for (size_t i = 0; i < list.items.size(); ++i)
                 if (list.items[i].kind == DrawKind::Text) {
                     layoutText(list.items[i], textQuads_[i]);

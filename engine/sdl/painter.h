@@ -158,6 +158,7 @@ private:
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas
     std::vector<ExactDraw> exact_;                  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
+    TextCache::Line solid_;                 // a white square plain fills draw from (accelerated renderers)
     const DrawItem* background_ = nullptr;  // this frame's item that hides the screen (no clear)
     SDL_Rect hole_{0, 0, 0, 0};             // where the background need not be drawn
     std::vector<SDL_FRect> hidden_;

@@ -151,6 +151,7 @@ TextCache::Params TextCache::view(const LayoutKey& k) {
 TextCache::~TextCache() {
     for (auto& [key, e] : lines_)
         if (e.page < 0 && e.line.texture) SDL_DestroyTexture(e.line.texture);
+    if (solid_.page < 0 && solid_.line.texture) SDL_DestroyTexture(solid_.line.texture);
     for (Page& p : pages_)
         if (p.texture) SDL_DestroyTexture(p.texture);
 }
@@ -208,6 +209,19 @@ TextCache::Line TextCache::line(const std::string& path, int px, const std::stri
     Entry& e = entry(path, px, text);
     e.lastUsed = frame_;
     return e.line;
+}
+
+TextCache::Line TextCache::solid() {
+    constexpr int kSide = 4;
+    if (!solid_.line.texture && !solid_.pixels) {
+        solid_.pixels.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kSide + 2 * kPad, kSide + 2 * kPad, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!solid_.pixels) return {};
+        SDL_FillRect(solid_.pixels.get(), nullptr, 0xFFFFFFFFu);
+        solid_.line.size = {kSide, kSide};
+        place(solid_);
+    }
+    return solid_.line;
 }
 
 TextCache::Entry& TextCache::entry(const std::string& path, int px, const std::string& text) {
@@ -305,6 +319,7 @@ void TextCache::repack(size_t i) {
     std::vector<Entry*> moved;
     for (auto& [key, e] : lines_)
         if (e.page == int(i)) moved.push_back(&e);
+    if (solid_.page == int(i)) moved.push_back(&solid_);
     // Tallest first: shelves fill best that way.
     std::sort(moved.begin(), moved.end(), [](const Entry* a, const Entry* b) {
         return a->pixels->h != b->pixels->h ? a->pixels->h > b->pixels->h : a->pixels->w > b->pixels->w;

@@ -110,6 +110,9 @@ public:
     const Layout& layout(const Params& p);
     // The line's picture; no texture for an empty line or when no font works.
     Line line(const std::string& fontPath, int pixelSize, const std::string& text);
+    // A small white square on a page, for plain colour fills to draw from the texts' texture (one
+    // call with the texts over them). Valid as a line is (see layout).
+    Line solid();
     // The font file to draw a text with: the fallback when the font lacks one of its characters.
     std::string choose(const std::string& fontPath, int pixelSize, std::string_view text);
     // Frees lines and layouts not drawn for a while; call once a frame.
@@ -177,6 +180,7 @@ private:
     std::map<std::tuple<std::string, int, std::string>, Entry> lines_;
     std::unordered_map<LayoutKey, Layout, KeyHash, KeyEqual> layouts_;
     std::vector<Page> pages_;
+    Entry solid_;  // solid()'s, kept once made
     uint64_t frame_ = 0;
     uint64_t moves_ = 0;
 };

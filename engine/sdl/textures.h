@@ -118,7 +118,7 @@ public:
     // The largest side of any picture made from an SVG, whatever size the file declares.
     static constexpr int kMaxRasterSide = 4096;
     static constexpr int kAtlasSide = 1024;
-    static constexpr int kAtlasMaxSide = 256;
+    static constexpr int kAtlasMaxSide = 320;  // the clouds at 1080p too: one call with the coins
     static constexpr int kAtlasPad = 2;
     // Exact pictures share pages up to this side (pills and buttons: one call for them all).
     static constexpr int kExactAtlasMaxSide = 512;

@@ -527,28 +527,41 @@ TEST_F(Paint, PicturesAtTheirOwnSizeBetweenPixelsLandOnWholePixelsWithoutSeams) 
 
 TEST_F(Paint, DrawsOfOneTextureShareACallOnlyWhereNothingBetweenThemTouchesThem) {
     // "half" pictures (one atlas page) and green ones of another texture, alternating: those apart
-    // from the ones between join the first call of their texture, the one over the cover stays over it.
+    // from the ones between join the first call of their texture; the one over the cover joins it
+    // too, the call moving after the green ones, unless a green one lies over a draw of that call.
     Object& root = overlay();
     image("First", root, {-120, -50}, {100, 50}).setSprite("half");             // 30..130, 25..75
     image("Cover", root, {0, 0}, {100, 100}, {0, 1, 0, 1}).setSprite("sheet");  // 150..250, 50..150
     image("Apart", root, {120, -50}, {100, 50}).setSprite("half");              // 270..370, 25..75
-    image("Tag", root, {-120, 60}, {60, 40}, {0, 1, 0, 1}).setSprite("sheet");  // 50..110, 140..180
-    image("Over", root, {0, 0}, {100, 50}).setSprite("half");                   // 150..250, 75..125
+    Image& tag = image("Tag", root, {-120, 60}, {60, 40}, {0, 1, 0, 1});        // 50..110, 140..180
+    tag.setSprite("sheet");
+    image("Over", root, {0, 0}, {100, 50}).setSprite("half");  // 150..250, 75..125
     const SDL_Color kGreen{0, 255, 0, 255};
+    struct Case {
+        glm::vec2 tag;  // centre of the second green picture, from the screen's
+        int calls;
+    };
+    const Case cases[] = {
+        {{-120, 60}, 2},   // first, apart and over after cover and tag
+        {{-120, -40}, 3},  // over the first (50..110, 40..80): first and apart, cover and tag, over
+    };
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
         if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
-        draw();
-        EXPECT_COLOR(55, 50, kRed);
-        EXPECT_COLOR(295, 50, kRed);
-        EXPECT_COLOR(345, 50, kBlue);
-        EXPECT_COLOR(175, 100, kRed);
-        EXPECT_COLOR(225, 100, kBlue);
-        EXPECT_COLOR(200, 60, kGreen);
-        EXPECT_COLOR(200, 140, kGreen);
-        EXPECT_COLOR(80, 160, kGreen);
-        if (gl_) {
-            EXPECT_EQ(painter->calls().geometry, 3);  // first and apart, cover and tag, over
+        for (const Case& c : cases) {
+            tag.object().get<UIRect>()->setAnchoredPosition({c.tag.x, -c.tag.y});
+            draw();
+            EXPECT_COLOR(40, 50, kRed);
+            EXPECT_COLOR(295, 50, kRed);
+            EXPECT_COLOR(345, 50, kBlue);
+            EXPECT_COLOR(175, 100, kRed);
+            EXPECT_COLOR(225, 100, kBlue);
+            EXPECT_COLOR(200, 60, kGreen);
+            EXPECT_COLOR(200, 140, kGreen);
+            EXPECT_COLOR(80, int(100 + c.tag.y), kGreen);
+            if (gl_) {
+                EXPECT_EQ(painter->calls().geometry, c.calls);
+            }
         }
     }
 }
@@ -626,7 +639,8 @@ TEST_F(Paint, TextsAreDrawnInTheirBoxAndABadFontFallsBack) {
 
 TEST_F(Paint, TextsShareAPageAndACallPastTheBackingsBetweenThem) {
     // Three labels on backings, one backing between the other two labels' corners: each text
-    // draws in its box from one shared page, the backings in one call and the texts in another.
+    // draws in its box from one shared page, the backings in one call and the texts in another,
+    // with the middle label's plain colour backing (a fill) in the texts' call under its text.
     // Moving the labels lays nothing out again.
     if (fontFile("DejaVuSans.ttf").empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
     Object& root = overlay();
@@ -635,7 +649,7 @@ TEST_F(Paint, TextsShareAPageAndACallPastTheBackingsBetweenThem) {
     for (int i = 0; i < 3; ++i) {
         Image& back =
             image("Back" + std::to_string(i), root, centres[i] - glm::vec2(200, 100), {120, 60}, {0, 0.4f, 0, 1});
-        back.setSprite("plain");
+        if (i != 1) back.setSprite("plain");
         Object& o = w.createObject("Label" + std::to_string(i), &back.object());
         UIRect& r = o.add<UIRect>();
         r.setSize({120, 60});
@@ -655,6 +669,7 @@ TEST_F(Paint, TextsShareAPageAndACallPastTheBackingsBetweenThem) {
             for (const glm::vec2 c : centres)
                 EXPECT_GT(brightPixels(int(c.x) - 60 + frame, int(c.y) - 30, int(c.x) + 60 + frame, int(c.y) + 30), 40);
             EXPECT_EQ(brightPixels(0, 80, 250, 200), 0);
+            EXPECT_COLOR(275 + frame, 135, (SDL_Color{0, 102, 0, 255}));
             if (gl_) {
                 EXPECT_EQ(painter->calls().geometry, 2);
             }
