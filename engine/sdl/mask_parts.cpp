@@ -105,4 +105,26 @@ void splitMask(const AlphaRows& alpha, const SDL_FRect& quad, const SDL_FRect& u
     }
 }
 
+void splitQuad(const SDL_FRect& quad, const SDL_Rect& area, MaskParts& out) {
+    out.clear();
+    if (area.w <= 0 || area.h <= 0) return;
+    const double x0 = std::ceil(double(quad.x)) + 1.0, y0 = std::ceil(double(quad.y)) + 1.0;
+    const double x1 = std::floor(double(quad.x) + double(quad.w)) - 1.0;
+    const double y1 = std::floor(double(quad.y) + double(quad.h)) - 1.0;
+    const int left = area.x, top = area.y, right = area.x + area.w, bottom = area.y + area.h;
+    const int fx0 = int(std::clamp(x0, double(left), double(right))),
+              fx1 = int(std::clamp(x1, double(left), double(right)));
+    const int fy0 = int(std::clamp(y0, double(top), double(bottom))),
+              fy1 = int(std::clamp(y1, double(top), double(bottom)));
+    if (fx1 <= fx0 || fy1 <= fy0) {
+        out.partial.push_back(area);
+        return;
+    }
+    push(out.full, fx0, fx1, fy0, fy1);
+    push(out.partial, left, right, top, fy0);
+    push(out.partial, left, right, fy1, bottom);
+    push(out.partial, left, fx0, fy0, fy1);
+    push(out.partial, fx1, right, fy0, fy1);
+}
+
 }  // namespace engine::sdl

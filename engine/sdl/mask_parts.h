@@ -23,5 +23,8 @@ struct MaskParts {
 // right (a negative extent mirrors it). Outside the quad nothing of the picture shows.
 void splitMask(const AlphaRows& alpha, const SDL_FRect& quad, const SDL_FRect& uv, const SDL_Rect& area,
                MaskParts& out);
+// The same for a plain upright quad (no picture): full from a pixel inside its edges (the renderers
+// round those), between around it.
+void splitQuad(const SDL_FRect& quad, const SDL_Rect& area, MaskParts& out);
 
 }  // namespace engine::sdl

@@ -808,9 +808,9 @@ void Painter::closeRun() {
 
 void Painter::splitShape(const DrawList& list, const DrawItem& item, const SpriteTexture& sprite, const SDL_Rect& area,
                          MaskParts& out) {
-    // Known for an upright quad with the picture laid on it straight, not under another mask.
+    // Known for an upright quad, plain or with its picture laid on it straight, not under another mask.
     const auto verts = list.verticesOf(item);
-    bool upright = sprite.alpha && item.maskDepth <= 1 && verts.size() == 4 && vertices_.size() == 4;
+    bool upright = item.maskDepth <= 1 && verts.size() == 4 && vertices_.size() == 4;
     glm::vec2 p[4], lo{0.0f}, hi{0.0f}, uvLo{0.0f}, uvHi{0.0f};
     if (upright) {
         for (size_t i = 0; i < 4; ++i) p[i] = {vertices_[i].position.x, vertices_[i].position.y};
@@ -821,15 +821,16 @@ void Painter::splitShape(const DrawList& list, const DrawItem& item, const Sprit
             (p[i].x == lo.x ? uvLo : uvHi).x = verts[i].uv.x;
             (p[i].y == lo.y ? uvLo : uvHi).y = verts[i].uv.y;
         }
-        for (size_t i = 0; i < 4 && upright; ++i)
-            upright = verts[i].uv == glm::vec2(p[i].x == lo.x ? uvLo.x : uvHi.x, p[i].y == lo.y ? uvLo.y : uvHi.y);
     }
-    if (!upright) {
+    const SDL_FRect quad{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    if (upright && !sprite.texture) return splitQuad(quad, area, out);
+    for (size_t i = 0; i < 4 && upright; ++i)
+        upright = verts[i].uv == glm::vec2(p[i].x == lo.x ? uvLo.x : uvHi.x, p[i].y == lo.y ? uvLo.y : uvHi.y);
+    if (!upright || !sprite.alpha) {
         out.partial.push_back(area);
         return;
     }
-    splitMask(*sprite.alpha, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, {uvLo.x, uvLo.y, uvHi.x - uvLo.x, uvHi.y - uvLo.y},
-              area, out);
+    splitMask(*sprite.alpha, quad, {uvLo.x, uvLo.y, uvHi.x - uvLo.x, uvHi.y - uvLo.y}, area, out);
 }
 
 void Painter::beginMask(const DrawList& list, const DrawItem& item) {

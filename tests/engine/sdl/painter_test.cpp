@@ -437,27 +437,37 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
 }
 
-TEST_F(Paint, ADiscWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
-    // A disc mask's solid middle and the corners around it are drawn without working out their
-    // coverage. Under a second mask that covers the screen, the disc's coverage is worked out at
-    // every pixel: the pictures must be the same, whatever the disc's size and place.
+TEST_F(Paint, AWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
+    // A disc mask's solid middle and the corners around it, and the inside of a plain rectangle
+    // mask, are drawn without working out their coverage. Under a second mask that covers the
+    // screen, the coverage is worked out at every pixel: the pictures must be the same, whatever
+    // the hole's size and place, for what is drawn inside the hole and outside it.
     Object& root = overlay();
     image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
     image("Patch", root, {80, 30}, {100, 60}, {0, 1, 0, 1});
-    Image& alone = image("Alone", root, {0, 0}, {10, 10});
-    alone.setSprite("disc");
-    alone.object().add<Mask>().setShowMaskGraphic(false);
-    image<OutsideImage>("Cover", alone.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
-    Image& screen = image("Screen", root, {0, 0}, {420, 220});  // a plain rectangle over the whole screen
-    screen.object().add<Mask>().setShowMaskGraphic(false);
-    Image& nested = image("Nested", screen.object(), {0, 0}, {10, 10});
-    nested.setSprite("disc");
-    nested.object().add<Mask>().setShowMaskGraphic(false);
-    image<OutsideImage>("Cover", nested.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    struct Way {
+        Object *alone, *screen, *nested;
+    };
+    auto hole = [&](Object& parent, const char* sprite) {
+        Image& h = image("Hole", parent, {0, 0}, {10, 10});
+        if (sprite) h.setSprite(sprite);
+        h.object().add<Mask>().setShowMaskGraphic(false);
+        image<OutsideImage>("Cover", h.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+        image("Through", h.object(), {20, 0}, {50, 400}, {1, 1, 0, 1});  // drawn only inside the hole
+        return &h.object();
+    };
+    auto ways = [&](const char* sprite) {
+        Object* alone = hole(root, sprite);
+        Object& screen = image("Screen", root, {0, 0}, {420, 220}).object();  // a plain rectangle over the screen
+        screen.add<Mask>().setShowMaskGraphic(false);
+        return Way{alone, &screen, hole(screen, sprite)};
+    };
+    const Way holes[] = {ways("disc"), ways(nullptr)};
     const struct {
         glm::vec2 at, size;
-    } frames[] = {{{0, 0}, {24, 24}},     {{0, 0}, {180, 180}},     {{30, -10}, {390, 390}}, {{0, 0}, {440, 440}},
-                  {{0, 0}, {1000, 1000}}, {{-190, 40}, {250, 120}}, {{100, 0}, {-300, 300}}};
+    } frames[] = {
+        {{0, 0}, {24, 24}},     {{0, 0}, {180, 180}},     {{30, -10}, {390, 390}}, {{0, 0}, {440, 440}},
+        {{0, 0}, {1000, 1000}}, {{-190, 40}, {250, 120}}, {{100, 0}, {-300, 300}}, {{10.5f, 3.25f}, {101.5f, 60.75f}}};
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
         if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
@@ -467,21 +477,26 @@ TEST_F(Paint, ADiscWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
             const Uint32* p = static_cast<const Uint32*>(s->pixels);
             return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
         };
-        for (const auto& f : frames) {
-            SCOPED_TRACE(f.size.x);
-            for (Image* hole : {&alone, &nested}) {
-                UIRect& r = *hole->object().get<UIRect>();
-                r.setAnchoredPosition({f.at.x, -f.at.y});
-                r.setSize(f.size);
+        for (const Way& way : holes) {
+            SCOPED_TRACE(&way == &holes[0] ? "disc" : "rectangle");
+            for (const auto& f : frames) {
+                SCOPED_TRACE(f.size.x);
+                for (Object* h : {way.alone, way.nested}) {
+                    UIRect& r = *h->get<UIRect>();
+                    r.setAnchoredPosition({f.at.x, -f.at.y});
+                    r.setSize(f.size);
+                }
+                for (const Way& other : holes) {
+                    other.alone->setActive(&other == &way);
+                    other.screen->setActive(false);
+                }
+                draw();
+                const std::vector<Uint32> direct = picture();
+                way.alone->setActive(false);
+                way.screen->setActive(true);
+                draw();
+                EXPECT_TRUE(direct == picture());
             }
-            alone.object().setActive(true);
-            screen.object().setActive(false);
-            draw();
-            const std::vector<Uint32> direct = picture();
-            alone.object().setActive(false);
-            screen.object().setActive(true);
-            draw();
-            EXPECT_TRUE(direct == picture());
         }
     }
 }
