@@ -146,6 +146,7 @@ std::string ScreenRecord::write() const {
     putInt(out, screen.y);
     out += '\n';
     for (const Text& t : texts) {
+        if (t.font.empty()) continue;  // no font to lay it out with
         out += "text";
         putInt(out, t.pixelSize);
         putFloat(out, t.box.x);

@@ -47,7 +47,7 @@ struct ScreenRecord {
     static constexpr size_t kMaxItems = 256;  // of each kind
     static constexpr size_t kMaxBytes = 256 << 10;
 
-    std::string write() const;
+    std::string write() const;  // texts without a font left out
     // Null for anything write() would not have written.
     static std::optional<ScreenRecord> read(std::string_view bytes);
 };

@@ -46,6 +46,7 @@ TEST(ScreenRecord, IsReadBackBitForBitAndAnythingElseIsRefused) {
         {"Two words\nand 100% \xC3\xA9", "/fonts/a b.ttf", 30, {302.5f, 44.125f}, TextAnchor::LowerRight, true, 1.25f});
     r.texts.push_back(
         {"", "/f.ttf", 12, {std::numeric_limits<float>::denorm_min(), -0.0f}, TextAnchor::UpperLeft, false, 1.0f});
+    r.texts.push_back({"no font", "", 12, {10.0f, 10.0f}, TextAnchor::UpperLeft, false, 1.0f});
     r.sprites.push_back({"run/runner", 2.25f});
     r.pictures.push_back(
         {"ui/pill",
@@ -53,7 +54,7 @@ TEST(ScreenRecord, IsReadBackBitForBitAndAnythingElseIsRefused) {
     const std::string bytes = r.write();
     const std::optional<ScreenRecord> back = ScreenRecord::read(bytes);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->write(), bytes);
+    EXPECT_EQ(back->write(), bytes);  // the text with no font left out
     EXPECT_EQ(back->screen, r.screen);
     ASSERT_EQ(back->texts.size(), 2u);
     EXPECT_EQ(back->texts[0].text, r.texts[0].text);
