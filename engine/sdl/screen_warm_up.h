@@ -68,9 +68,9 @@ public:
     bool active() const { return state_ != State::Idle; }
 
     // Frames of the next scene whose texts are recorded, and the frame its pictures are taken at
-    // (by then every size that held was asked for).
+    // (three seconds: the sizes its first animations held for a while were asked for by then).
     static constexpr int kTextFrames = 3;
-    static constexpr int kPictureFrames = 60;
+    static constexpr int kPictureFrames = 180;
 
 private:
     enum class State { Idle, Waiting, Recording };
