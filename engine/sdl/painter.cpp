@@ -882,6 +882,36 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
         submit(texture, SDL_BLENDMODE_NONE, idx.data(), int(idx.size()));
         flush();
     }
+    // On OpenGL, where the coverage is known somewhere, the shape is drawn only over the parts
+    // between: each a piece of the upright quad with the texture points the whole quad has there.
+    edgeVertices_.clear();
+    edgeIndices_.clear();
+    if (!software_ && texture && (!parts.full.empty() || !parts.none.empty())) {
+        const SDL_Vertex* lo = &vertices_[0];
+        const SDL_Vertex* hi = &vertices_[0];
+        for (const SDL_Vertex& v : vertices_) {
+            if (v.position.x <= lo->position.x && v.position.y <= lo->position.y) lo = &v;
+            if (v.position.x >= hi->position.x && v.position.y >= hi->position.y) hi = &v;
+        }
+        const float w = hi->position.x - lo->position.x, h = hi->position.y - lo->position.y;
+        auto texel = [&](float x, float y) {
+            const float fx = (x - lo->position.x) / w, fy = (y - lo->position.y) / h;
+            return SDL_FPoint{lo->tex_coord.x + fx * (hi->tex_coord.x - lo->tex_coord.x),
+                              lo->tex_coord.y + fy * (hi->tex_coord.y - lo->tex_coord.y)};
+        };
+        for (const SDL_Rect& r : parts.partial) {
+            const int first = int(edgeVertices_.size());
+            // Not past the quad's own edges: the picture's edge texels would reach out there.
+            const float x0 = std::max(float(r.x), lo->position.x), y0 = std::max(float(r.y), lo->position.y);
+            const float x1 = std::min(float(r.x + r.w), hi->position.x);
+            const float y1 = std::min(float(r.y + r.h), hi->position.y);
+            if (x1 <= x0 || y1 <= y0) continue;
+            for (const SDL_FPoint p : {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x0, y1}})
+                edgeVertices_.push_back({p, {}, texel(p.x, p.y)});
+            for (const int k : {0, 1, 2, 0, 2, 3}) edgeIndices_.push_back(first + k);
+        }
+    }
+    const bool edgeOnly = !software_ && texture && (!parts.full.empty() || !parts.none.empty());
     // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has. Drawn
     // straight into the coverage texture it makes.
     auto shape = [&](Target& into, Uint8 background, Uint8 paint) {
@@ -893,11 +923,17 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
             SDL_RenderFillRects(renderer_, rects, int(n));
             ++calls_.fills;
         };
-        if (scaled || (software_ && texture && parts.partial.empty())) {
+        if (scaled || edgeOnly || (software_ && texture && parts.partial.empty())) {
             // Filled where the coverage is known, blended one for one from the scaled picture between.
             fill(parts.none.data(), parts.none.size(), background);
             fill(parts.partial.data(), parts.partial.size(), background);
             fill(parts.full.data(), parts.full.size(), paint);
+            if (edgeOnly && !edgeIndices_.empty()) {
+                vertices_ = edgeVertices_;
+                for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
+                submit(texture, SDL_BLENDMODE_BLEND, edgeIndices_.data(), int(edgeIndices_.size()));
+                flush();
+            }
             if (!scaled) return;
             SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(scaled, paint, paint, paint);

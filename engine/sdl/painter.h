@@ -150,9 +150,11 @@ private:
     glm::vec2 offset_{0.0f};              // of world items this frame
     SDL_Texture* frameTarget_ = nullptr;  // null: drawing straight into the window
     Target frame_, snapshot_;
-    Target scaled_;                                 // software renderer: a mask's picture at its drawn size
-    std::vector<Target> inside_, outside_;          // coverage per mask depth (index depth - 1)
-    std::vector<MaskParts> parts_;                  // per mask depth: where its coverage is 1, between, 0
+    Target scaled_;                         // software renderer: a mask's picture at its drawn size
+    std::vector<Target> inside_, outside_;  // coverage per mask depth (index depth - 1)
+    std::vector<MaskParts> parts_;          // per mask depth: where its coverage is 1, between, 0
+    std::vector<SDL_Vertex> edgeVertices_;  // OpenGL: a mask's shape over its parts between
+    std::vector<int> edgeIndices_;
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas
