@@ -27,6 +27,7 @@ Painter::Painter(SDL_Renderer* renderer, std::string fallbackFont)
 }
 
 Painter::~Painter() {
+    forgetStretches(true);
     for (Target* t : {&frame_, &snapshot_, &scaled_})
         if (t->texture) SDL_DestroyTexture(t->texture);
     for (auto* v : {&inside_, &outside_})
@@ -194,13 +195,57 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
         dst = {c0.x, c0.y, c1.x - c0.x, c1.y - c0.y};
     }
     const int sx0 = int(std::lround(s0.x)), sy0 = int(std::lround(s0.y));
-    const SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(s1.x)) - sx0), std::max(1, int(std::lround(s1.y)) - sy0)};
+    SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(s1.x)) - sx0), std::max(1, int(std::lround(s1.y)) - sy0)};
+    if (software_ && q.flip == SDL_FLIP_NONE && (src.w != int(dst.w) || src.h != int(dst.h))) {
+        if (SDL_Texture* picture = stretched(texture, src, {int(dst.w), int(dst.h)})) {
+            texture = picture;
+            src = {0, 0, int(dst.w), int(dst.h)};
+        }
+    }
     SDL_SetTextureColorMod(texture, q.color.r, q.color.g, q.color.b);
     SDL_SetTextureAlphaMod(texture, q.color.a);
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, q.flip);
     ++calls_.copies;
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+}
+
+SDL_Texture* Painter::stretched(SDL_Texture* from, const SDL_Rect& src, glm::ivec2 size) {
+    // SDL's software renderer stretches a scaled copy into a picture of its drawn size, every copy,
+    // and blends that. A stretch asked for in two frames in a row (a cloud drifting by) is made
+    // once the same way and kept while it is asked for; one that changes (a coin spinning) is not.
+    if (!sprites_) return nullptr;
+    auto same = [&](const Stretch& s) { return s.from == from && SDL_RectEquals(&s.src, &src) && s.size == size; };
+    auto it = std::find_if(stretches_.begin(), stretches_.end(), same);
+    if (it == stretches_.end()) {
+        stretches_.push_back({from, src, size, nullptr, frames_});
+        return nullptr;
+    }
+    const bool again = it->frame + 1 == frames_;
+    it->frame = frames_;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(from, &mode);
+    if (!it->picture && again &&
+        (it->picture =
+             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y))) {
+        SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, it->picture);
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, from, &src, nullptr);
+        ++calls_.copies;
+        SDL_SetTextureBlendMode(from, mode);
+        SDL_SetRenderTarget(renderer_, was);
+    }
+    if (it->picture) SDL_SetTextureBlendMode(it->picture, mode);
+    return it->picture;
+}
+
+void Painter::forgetStretches(bool all) {
+    std::erase_if(stretches_, [&](const Stretch& s) {
+        if (!all && s.frame + 1 >= frames_) return false;
+        if (s.picture) SDL_DestroyTexture(s.picture);
+        return true;
+    });
 }
 
 void Painter::drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount) {
@@ -500,7 +545,9 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
         drawAround(sprite.texture, hole_);
         return;
     }
+    sprites_ = true;
     submit(sprite.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
+    sprites_ = false;
 }
 
 Painter::ExactDraw Painter::exactDraw(const DrawList& list, const DrawItem& item) {
@@ -965,7 +1012,15 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (SDL_GetRendererOutputSize(renderer_, &size_.x, &size_.y) != 0) size_ = {list.screen.width, list.screen.height};
     offset_ = worldOffset;
-    if (!sameFrame_) calls_ = {};
+    if (!sameFrame_) {
+        calls_ = {};
+        // Stretches not asked for last frame go; all of them when a sprite picture changed (its
+        // place on a page may hold another picture now).
+        ++frames_;
+        const uint64_t changes = textures_.changes();
+        forgetStretches(changes != stretchChanges_);
+        stretchChanges_ = changes;
+    }
     frameTarget_ = needsMasks(list) ? target(frame_) : nullptr;
     // Texts first: their lines are needed to know where masked runs draw.
     if (!sameFrame_) {

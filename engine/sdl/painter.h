@@ -12,7 +12,8 @@
 // touch (the heads-up display's backings, then its icons); texels that land on whole pixels one for one are
 // sampled nearest (the same picture as linear, far cheaper), and a UI picture drawn stretched is
 // drawn from one made at its drawn size once there is one. The software renderer gets upright
-// rectangles as copies instead, each alone (it draws them that way anyway).
+// rectangles as copies instead, each alone (it draws them that way anyway), and a stretched copy
+// that comes again frame after frame (a cloud drifting by) is stretched once and kept.
 //
 // Masks: SDL renderers have no stencil, so the stencil is kept as two grey coverage textures per
 // mask depth: inside (the stencil is at that depth) and outside (it is not), built from the mask
@@ -124,6 +125,9 @@ private:
     void setBlend(SDL_Texture* texture, SDL_BlendMode mode);
     void submitSoftware(SDL_Texture* texture, const int* indices, int indexCount);
     void drawRect(SDL_Texture* texture, const RectQuad& q);
+    // Software renderer: the picture a scaled copy of `src` stretches to `size`, when one is kept.
+    SDL_Texture* stretched(SDL_Texture* from, const SDL_Rect& src, glm::ivec2 size);
+    void forgetStretches(bool all);
     void drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount);
     void beginMask(const DrawList& list, const DrawItem& item);
     void openRun(const DrawList& list, size_t first, Coverage c, int depth);
@@ -180,6 +184,17 @@ private:
     size_t batchCount_ = 0;
     std::vector<SDL_Vertex> split_;   // triangles waiting to be drawn (software renderer)
     std::vector<SDL_Vertex> pieces_;  // one triangle cut smaller
+    struct Stretch {
+        SDL_Texture* from = nullptr;
+        SDL_Rect src{0, 0, 0, 0};
+        glm::ivec2 size{0};
+        SDL_Texture* picture = nullptr;  // made once asked for two frames in a row
+        uint64_t frame = 0;              // last asked for
+    };
+    std::vector<Stretch> stretches_;
+    uint64_t frames_ = 0;
+    uint64_t stretchChanges_ = 0;  // textures_.changes() when the stretches were checked
+    bool sprites_ = false;         // a sprite is being drawn (its stretches may be kept)
     bool software_ = false;
     const SDL_Rect* area_ = nullptr;  // the part being repainted; null: all
     bool sameFrame_ = false;          // another area of the frame just painted: its texts are laid out

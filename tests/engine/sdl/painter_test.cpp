@@ -437,6 +437,38 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
 }
 
+TEST_F(Paint, AStretchedPictureKeptFromFrameToFrameDrawsAsAFreshPainterWould) {
+    // A translucent picture drawn stretched (a disc 150 px in its picture, 137 or 145 on the screen)
+    // drifting by fractions of a pixel, holding its size, then changing it: on the software
+    // renderer a stretch asked for again is kept; each frame is still the picture a new painter
+    // draws of it.
+    Object& disc = sprite("disc", {0, 0, 0}, {}, {1.37f, 1.37f, 1});
+    disc.get<SpriteRenderer>()->setColor({1, 1, 1, 0.8f});
+    auto picture = [&] {
+        SDL_Surface* s = target->surface();
+        const Uint32* p = static_cast<const Uint32*>(s->pixels);
+        return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
+    };
+    const struct {
+        float x, scale;
+    } frames[] = {{0.0f, 1.37f}, {0.003f, 1.37f}, {0.006f, 1.37f}, {0.4f, 1.37f}, {0.4f, 1.45f},
+                  {0.4f, 1.45f}, {-0.5f, 1.37f},  {-0.5f, 1.37f},  {-1.9f, 1.37f}};  // the last half off the screen
+    for (const auto& f : frames) {
+        SCOPED_TRACE(std::to_string(f.x) + " " + std::to_string(f.scale));
+        disc.transform().setPosition({f.x, 0, 0});
+        disc.transform().setLocalScale({f.scale, f.scale, 1});
+        draw();
+        const std::vector<Uint32> kept = picture();
+        auto fresh = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+        std::swap(painter, fresh);
+        draw();
+        std::swap(painter, fresh);
+        EXPECT_TRUE(kept == picture());
+    }
+    EXPECT_COLOR(10, 100, (SDL_Color{215, 213, 222, 255}));  // 0.8 white over the background
+    EXPECT_COLOR(300, 100, kBackground);
+}
+
 TEST_F(Paint, AWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
     // A disc mask's solid middle and the corners around it, and the inside of a plain rectangle
     // mask, are drawn without working out their coverage. Under a second mask that covers the
