@@ -931,9 +931,10 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     }
     // On OpenGL, where the coverage is known somewhere, the shape is drawn only over the parts
     // between: each a piece of the upright quad with the texture points the whole quad has there.
+    const bool edgeOnly = !software_ && texture && (!parts.full.empty() || !parts.none.empty());
     edgeVertices_.clear();
     edgeIndices_.clear();
-    if (!software_ && texture && (!parts.full.empty() || !parts.none.empty())) {
+    if (edgeOnly) {
         const SDL_Vertex* lo = &vertices_[0];
         const SDL_Vertex* hi = &vertices_[0];
         for (const SDL_Vertex& v : vertices_) {
@@ -958,7 +959,6 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
             for (const int k : {0, 1, 2, 0, 2, 3}) edgeIndices_.push_back(first + k);
         }
     }
-    const bool edgeOnly = !software_ && texture && (!parts.full.empty() || !parts.none.empty());
     // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has. Drawn
     // straight into the coverage texture it makes.
     auto shape = [&](Target& into, Uint8 background, Uint8 paint) {
@@ -971,7 +971,8 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
             ++calls_.fills;
         };
         if (scaled || edgeOnly || (software_ && texture && parts.partial.empty())) {
-            // Filled where the coverage is known, blended one for one from the scaled picture between.
+            // Filled where the coverage is known; between, blended one for one from the scaled
+            // picture (software) or drawn in pieces (OpenGL).
             fill(parts.none.data(), parts.none.size(), background);
             fill(parts.partial.data(), parts.partial.size(), background);
             fill(parts.full.data(), parts.full.size(), paint);
