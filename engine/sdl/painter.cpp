@@ -1,6 +1,7 @@
 #include "engine/sdl/painter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -772,12 +773,14 @@ void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth)
     // drawn, so only that much of the frame is kept aside.
     flush();
     SDL_Rect area = itemBounds(list, first);
-    if (list.items[first].kind != DrawKind::MaskBegin) {
-        for (size_t j = first + 1; j < list.items.size(); ++j) {
-            const DrawItem& it = list.items[j];
+    const bool graphic = list.items[first].kind == DrawKind::MaskBegin;
+    size_t end = first + 1;
+    if (!graphic) {
+        for (; end < list.items.size(); ++end) {
+            const DrawItem& it = list.items[end];
             if (it.kind == DrawKind::MaskEnd) continue;
             if (it.kind == DrawKind::MaskBegin || coverageOf(it, it.maskDepth) != c || it.maskDepth != depth) break;
-            const SDL_Rect b = itemBounds(list, j);
+            const SDL_Rect b = itemBounds(list, end);
             if (SDL_RectEmpty(&area)) {
                 area = b;
             } else if (!SDL_RectEmpty(&b)) {
@@ -786,12 +789,59 @@ void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth)
         }
     }
     run_ = Run{true, c, depth, area};
+    const MaskParts& parts = parts_[size_t(depth - 1)];
+    // On OpenGL a run is drawn only where it shows, clipped to each part there: no snapshot to put
+    // back where the coverage is 0, none kept where it is 1. (The software renderer would step
+    // through scaled copies differently from a clip's edge.) Worth it for a few items over a few
+    // dozen parts: the cover of a wipe.
+    const SDL_Rect valid = inside_[size_t(depth - 1)].valid;
+    shows_.clear();
+    if (!software_ && !area_ && !graphic && !SDL_RectEmpty(&area) && !SDL_RectEmpty(&valid) &&
+        (!parts.full.empty() || !parts.none.empty())) {
+        auto add = [&](const SDL_Rect& r) {
+            SDL_Rect both;
+            if (SDL_IntersectRect(&r, &area, &both) == SDL_TRUE) shows_.push_back(both);
+        };
+        for (const SDL_Rect& r : parts.partial) add(r);
+        for (const SDL_Rect& r : c == Coverage::InsideMask ? parts.full : parts.none) add(r);
+        if (c == Coverage::OutsideMask) {  // around the mask's area
+            const int x1 = valid.x + valid.w, y1 = valid.y + valid.h;
+            add({INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, valid.y - INT_MIN / 4});
+            add({INT_MIN / 4, y1, INT_MAX / 2, INT_MAX / 4});
+            add({INT_MIN / 4, valid.y, valid.x - INT_MIN / 4, valid.h});
+            add({x1, valid.y, INT_MAX / 4, valid.h});
+        }
+        constexpr size_t kMaxDraws = 256;
+        if (shows_.size() * (end - first) > kMaxDraws) shows_.clear();
+    }
+    if (!shows_.empty()) {
+        // Kept aside only where the coverage is between.
+        for (const SDL_Rect& p : parts.partial) {
+            SDL_Rect keep;
+            if (SDL_IntersectRect(&p, &area, &keep) == SDL_TRUE)
+                copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &keep);
+        }
+        SDL_SetRenderTarget(renderer_, frameTarget_);
+        for (const SDL_Rect& r : shows_) {
+            SDL_RenderSetClipRect(renderer_, &r);
+            for (size_t j = first; j < end; ++j) {
+                if (list.items[j].kind == DrawKind::Text) {
+                    drawText(j);
+                } else if (list.items[j].kind != DrawKind::MaskEnd) {
+                    drawGeometry(list, list.items[j]);
+                }
+            }
+            flush();
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        run_.drawnTo = end;
+        return;
+    }
     // Outside the mask's own area an outside run keeps what it draws: the snapshot is needed only
     // where the two meet.
     SDL_Rect keep = area;
     if (c == Coverage::OutsideMask) {
         // ... and only where the mask covers at all.
-        const MaskParts& parts = parts_[size_t(depth - 1)];
         SDL_Rect covered{0, 0, 0, 0};
         for (const auto* rects : {&parts.full, &parts.partial})
             for (const SDL_Rect& r : *rects)
@@ -820,7 +870,8 @@ void Painter::closeRun() {
     SDL_Rect part{0, 0, 0, 0};
     const SDL_Rect valid = inside_[d].valid;
     const bool overlap = SDL_IntersectRect(&area, &valid, &part) == SDL_TRUE;
-    if (inside) {
+    const bool clipped = run_.drawnTo > 0;  // drawn only where it shows: nothing to put back but between
+    if (inside && !clipped) {
         const int ax1 = area.x + area.w, ay1 = area.y + area.h;
         if (!overlap) {
             copy(snapshot_.texture, frame_, SDL_BLENDMODE_NONE, &area);
@@ -848,7 +899,7 @@ void Painter::closeRun() {
         each(parts.partial, keep.texture, frame_, SDL_BLENDMODE_MOD);
         each(parts.partial, restore.texture, snapshot_, SDL_BLENDMODE_MOD);
         each(parts.partial, snapshot_.texture, frame_, SDL_BLENDMODE_ADD);
-        each(inside ? parts.none : parts.full, snapshot_.texture, frame_, SDL_BLENDMODE_NONE);
+        if (!clipped) each(inside ? parts.none : parts.full, snapshot_.texture, frame_, SDL_BLENDMODE_NONE);
     }
     SDL_SetRenderTarget(renderer_, frameTarget_);
 }
@@ -959,6 +1010,10 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
             for (const int k : {0, 1, 2, 0, 2, 3}) edgeIndices_.push_back(first + k);
         }
     }
+    const size_t at = size_t(&item - list.items.data());
+    const bool nested = std::any_of(list.items.begin() + long(at) + 1, list.items.end(), [&](const DrawItem& i) {
+        return i.kind == DrawKind::MaskBegin && i.maskDepth > depth;
+    });
     // The shape's coverage is its sprite's alpha, whatever colour the mask graphic has. Drawn
     // straight into the coverage texture it makes.
     auto shape = [&](Target& into, Uint8 background, Uint8 paint) {
@@ -971,11 +1026,11 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
             ++calls_.fills;
         };
         if (scaled || edgeOnly || (software_ && texture && parts.partial.empty())) {
-            // Filled where the coverage is known; between, blended one for one from the scaled
-            // picture (software) or drawn in pieces (OpenGL).
-            fill(parts.none.data(), parts.none.size(), background);
+            // Between, blended one for one from the scaled picture (software) or drawn in pieces
+            // (OpenGL). Where the coverage is known only a mask inside this one reads it.
+            if (nested) fill(parts.none.data(), parts.none.size(), background);
             fill(parts.partial.data(), parts.partial.size(), background);
-            fill(parts.full.data(), parts.full.size(), paint);
+            if (nested) fill(parts.full.data(), parts.full.size(), paint);
             if (edgeOnly && !edgeIndices_.empty()) {
                 vertices_ = edgeVertices_;
                 for (SDL_Vertex& v : vertices_) v.color = {paint, paint, paint, 255};
@@ -1088,7 +1143,9 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
                 closeRun();
                 openRun(list, i, c, depth);
             }
-            if (item.kind == DrawKind::Text) {
+            if (run_.open && i < run_.drawnTo) {
+                // drawn by openRun
+            } else if (item.kind == DrawKind::Text) {
                 drawText(i);
             } else {
                 drawGeometry(list, item);

@@ -90,6 +90,7 @@ private:
         Coverage coverage = Coverage::Everywhere;
         int depth = 0;
         SDL_Rect area{0, 0, 0, 0};  // screen area of all its items
+        size_t drawnTo = 0;         // OpenGL: items before this one already drawn where they show
     };
     struct TextQuad {
         SDL_Texture* texture = nullptr;
@@ -159,6 +160,7 @@ private:
     std::vector<MaskParts> parts_;          // per mask depth: where its coverage is 1, between, 0
     std::vector<SDL_Vertex> edgeVertices_;  // OpenGL: a mask's shape over its parts between
     std::vector<int> edgeIndices_;
+    std::vector<SDL_Rect> shows_;                   // OpenGL: where the open run shows at all (its coverage above 0)
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas
