@@ -790,37 +790,99 @@ void Painter::openRun(const DrawList& list, size_t first, Coverage c, int depth)
     }
     run_ = Run{true, c, depth, area};
     const MaskParts& parts = parts_[size_t(depth - 1)];
-    // On OpenGL a run is drawn only where it shows, clipped to each part there: no snapshot to put
+    // On OpenGL a run is drawn only where it shows, clipped to the parts there: no snapshot to put
     // back where the coverage is 0, none kept where it is 1. (The software renderer would step
     // through scaled copies differently from a clip's edge.) Worth it for a few items over a few
-    // dozen parts: the cover of a wipe.
+    // clips: the cover of a wipe.
     const SDL_Rect valid = inside_[size_t(depth - 1)].valid;
     shows_.clear();
-    if (!software_ && !area_ && !graphic && !SDL_RectEmpty(&area) && !SDL_RectEmpty(&valid) &&
-        (!parts.full.empty() || !parts.none.empty())) {
+    restore_.clear();
+    bool clip = !software_ && !area_ && !graphic && !SDL_RectEmpty(&area);
+    if (clip) {
         auto add = [&](const SDL_Rect& r) {
             SDL_Rect both;
             if (SDL_IntersectRect(&r, &area, &both) == SDL_TRUE) shows_.push_back(both);
         };
         for (const SDL_Rect& r : parts.partial) add(r);
         for (const SDL_Rect& r : c == Coverage::InsideMask ? parts.full : parts.none) add(r);
-        if (c == Coverage::OutsideMask) {  // around the mask's area
-            const int x1 = valid.x + valid.w, y1 = valid.y + valid.h;
-            add({INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, valid.y - INT_MIN / 4});
-            add({INT_MIN / 4, y1, INT_MAX / 2, INT_MAX / 4});
-            add({INT_MIN / 4, valid.y, valid.x - INT_MIN / 4, valid.h});
-            add({x1, valid.y, INT_MAX / 4, valid.h});
+        const int x1 = valid.x + valid.w, y1 = valid.y + valid.h;
+        const SDL_Rect around[4] = {{INT_MIN / 4, INT_MIN / 4, INT_MAX / 2, valid.y - INT_MIN / 4},
+                                    {INT_MIN / 4, y1, INT_MAX / 2, INT_MAX / 4},
+                                    {INT_MIN / 4, valid.y, valid.x - INT_MIN / 4, valid.h},
+                                    {x1, valid.y, INT_MAX / 4, valid.h}};
+        if (c == Coverage::OutsideMask)
+            for (const SDL_Rect& r : around) add(r);
+        const size_t shown = shows_.size();
+        // Where the run does not show (coverage 0), after the parts where it does.
+        for (const SDL_Rect& r : c == Coverage::InsideMask ? parts.none : parts.full) add(r);
+        if (c == Coverage::InsideMask)
+            for (const SDL_Rect& r : around) add(r);
+        zero_.assign(shows_.begin() + long(shown), shows_.end());
+        shows_.resize(shown);
+        // Side by side in a band: one clip.
+        std::sort(shows_.begin(), shows_.end(),
+                  [](const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        size_t n = 0;
+        for (const SDL_Rect& r : shows_) {
+            SDL_Rect& last = shows_[n > 0 ? n - 1 : 0];
+            if (n > 0 && last.y == r.y && last.h == r.h && last.x + last.w == r.x) {
+                last.w += r.w;
+            } else {
+                shows_[n++] = r;
+            }
         }
+        shows_.resize(n);
+        // A clipped draw costs about as much as putting back some ten thousand pixels: parts one
+        // above the other are drawn as one where that adds little, and the pixels of coverage 0
+        // it takes in are put back.
+        constexpr long kOverdraw = 8192;
+        std::vector<SDL_Rect>& out = clips_;
+        std::vector<bool>& grown = grown_;
+        out.clear();
+        grown.clear();
+        for (size_t k = 0; k < shows_.size(); ++k) {
+            const SDL_Rect& r = shows_[k];
+            bool merged = false;
+            for (size_t m = out.size(); m-- > 0 && !merged;) {
+                const SDL_Rect& o = out[m];
+                if (o.y + o.h != r.y || o.x >= r.x + r.w || r.x >= o.x + o.w) continue;
+                SDL_Rect b;
+                SDL_UnionRect(&o, &r, &b);
+                const long extra = long(b.w) * b.h - long(o.w) * o.h - long(r.w) * r.h;
+                if (extra > kOverdraw) continue;
+                auto meets = [&](const SDL_Rect& q) { return SDL_HasIntersection(&q, &b) == SDL_TRUE; };
+                bool clear = std::none_of(shows_.begin() + long(k) + 1, shows_.end(), meets);
+                for (size_t q = 0; q < out.size() && clear; ++q) clear = q == m || !meets(out[q]);
+                if (!clear) continue;
+                out[m] = b;
+                grown[m] = grown[m] || extra > 0;
+                merged = true;
+            }
+            if (!merged) {
+                out.push_back(r);
+                grown.push_back(false);
+            }
+        }
+        for (size_t m = 0; m < out.size(); ++m)
+            if (grown[m])
+                for (const SDL_Rect& z : zero_) {
+                    SDL_Rect both;
+                    if (SDL_IntersectRect(&z, &out[m], &both) == SDL_TRUE) restore_.push_back(both);
+                }
+        std::swap(shows_, out);
+        const size_t items = size_t(std::count_if(list.items.begin() + long(first), list.items.begin() + long(end),
+                                                  [](const DrawItem& i) { return i.kind != DrawKind::MaskEnd; }));
         constexpr size_t kMaxDraws = 256;
-        if (shows_.size() * (end - first) > kMaxDraws) shows_.clear();
+        clip = shows_.size() * items <= kMaxDraws;
     }
-    if (!shows_.empty()) {
-        // Kept aside only where the coverage is between.
+    if (clip) {
+        // Kept aside only where the coverage is between, and where it is 0 under a clip.
         for (const SDL_Rect& p : parts.partial) {
             SDL_Rect keep;
             if (SDL_IntersectRect(&p, &area, &keep) == SDL_TRUE)
                 copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &keep);
         }
+        for (const SDL_Rect& r : restore_) copy(frameTarget_, snapshot_, SDL_BLENDMODE_NONE, &r);
         SDL_SetRenderTarget(renderer_, frameTarget_);
         for (const SDL_Rect& r : shows_) {
             SDL_RenderSetClipRect(renderer_, &r);
@@ -901,6 +963,8 @@ void Painter::closeRun() {
         each(parts.partial, snapshot_.texture, frame_, SDL_BLENDMODE_ADD);
         if (!clipped) each(inside ? parts.none : parts.full, snapshot_.texture, frame_, SDL_BLENDMODE_NONE);
     }
+    if (clipped)
+        for (const SDL_Rect& r : restore_) copy(snapshot_.texture, frame_, SDL_BLENDMODE_NONE, &r);
     SDL_SetRenderTarget(renderer_, frameTarget_);
 }
 

@@ -160,7 +160,10 @@ private:
     std::vector<MaskParts> parts_;          // per mask depth: where its coverage is 1, between, 0
     std::vector<SDL_Vertex> edgeVertices_;  // OpenGL: a mask's shape over its parts between
     std::vector<int> edgeIndices_;
-    std::vector<SDL_Rect> shows_;                   // OpenGL: where the open run shows at all (its coverage above 0)
+    std::vector<SDL_Rect> shows_;    // OpenGL: clips the open run is drawn in (all where it shows)
+    std::vector<SDL_Rect> restore_;  // ... and where they take in coverage 0: put back from the snapshot
+    std::vector<SDL_Rect> zero_, clips_;
+    std::vector<bool> grown_;
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas
