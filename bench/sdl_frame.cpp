@@ -15,17 +15,19 @@
 // ms (frame_ms, copy_ms, blended_ms), frame_ms / copy_ms as ratio (and ratio_p90 over the frames' own pairs), and what
 // the painter handed the renderer per frame (geometry, copies, fills, clears). sync:0 times each up to a one-pixel read
 // back, which waits until the renderer has drawn everything (OpenGL queues its work); sync:1 up to the end of
-// SDL_RenderPresent instead.
+// SDL_RenderPresent instead. The floor's texture is ARGB8888, as the game's blended pictures are; the
+// same copy from a texture in the window's own pixel format (the fastest full-screen opaque copy: SDL's
+// software renderer copies it row by row) is the second peer: copy_native_ms and ratio_native.
 //
 // BM_GamePlayWindowFrame: the same game-play frames as the window paints them when it keeps its
 // picture between presents: only the areas that changed since the frame before (engine::sdl::Damage,
 // as the window's draw hook finds them), over the picture presented before. The copies would break
 // that picture, so the two go in blocks: 10 game frames, then 10 opaque copies, then one untimed whole
-// repaint of the game's frame that puts its picture back. The software renderer's frames are shown
-// as the window shows them: only the areas painted. Counters as above, plus `repainted` (the
-// median share of the screen a frame repaints), `areas` (per frame) and `stale` (pixels of the picture
-// after each block of game frames that differ from a whole repaint of the same frame: must be 0).
-// A full frame stays the worst case (a window that does not keep its picture): see BM_GamePlayFrame.
+// repaint of the game's frame that puts its picture back (and 10 copies of the native floor). The software renderer's
+// frames are shown as the window shows them: only the areas painted. Counters as above, plus `repainted` (the median
+// share of the screen a frame repaints), `areas` (per frame) and `stale` (pixels of the picture after each block of
+// game frames that differ from a whole repaint of the same frame: must be 0). A full frame stays the worst case (a
+// window that does not keep its picture): see BM_GamePlayFrame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -84,6 +86,12 @@ void reportFrames(benchmark::State& state, const std::vector<double>& frameMs, c
     state.counters["fills"] = double(calls.fills) / n;
     state.counters["clears"] = double(calls.clears) / n;
     state.counters["calls_max"] = double(most.total());
+}
+
+// The second peer: the copy from the native floor, and the frames beside it.
+void reportNative(benchmark::State& state, const std::vector<double>& frameMs, const std::vector<double>& nativeMs) {
+    state.counters["copy_native_ms"] = median(nativeMs);
+    state.counters["ratio_native"] = median(nativeMs) > 0.0 ? median(frameMs) / median(nativeMs) : 0.0;
 }
 
 // The program's world in the window, as vantor-run builds it, with the bot playing.
@@ -152,9 +160,12 @@ double timeCopy(SDL_Renderer* r, SDL_Texture* floor, SDL_BlendMode mode, int syn
 }
 
 // The floor's picture: a full-screen texture of the game's own colours (what it shows does not
-// change what a copy costs).
-SDL_Texture* makeFloor(SDL_Renderer* r) {
-    SDL_Texture* floor = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize.x, kSize.y);
+// change what a copy costs), ARGB8888 or in the window's format when that is XRGB8888 (the same bytes).
+SDL_Texture* makeFloor(SDL_Renderer* r, bool native = false) {
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_Window* w = SDL_RenderGetWindow(r); native && w && SDL_GetWindowPixelFormat(w) == SDL_PIXELFORMAT_RGB888)
+        format = SDL_PIXELFORMAT_RGB888;
+    SDL_Texture* floor = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, kSize.x, kSize.y);
     std::vector<Uint32> pixels(size_t(kSize.x) * size_t(kSize.y));
     for (int y = 0; y < kSize.y; ++y)
         for (int x = 0; x < kSize.x; ++x)
@@ -210,12 +221,14 @@ void BM_GamePlayFrame(benchmark::State& state) {
     SDL_Renderer* r = game.renderer();
     engine::sdl::Painter& painter = game.desktop->painter();
     SDL_Texture* floor = makeFloor(r);
+    SDL_Texture* native = makeFloor(r, true);
     if (!startRun(game)) {
         state.SkipWithError("the bot did not start a run");
         SDL_DestroyTexture(floor);
+        SDL_DestroyTexture(native);
         return;
     }
-    std::vector<double> frameMs, copyMs, blendedMs, ratios;
+    std::vector<double> frameMs, copyMs, blendedMs, nativeMs, ratios;
     engine::sdl::Painter::Calls calls, most;
     long long frames = 0;
     for (auto _ : state) {
@@ -234,6 +247,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
 
         const double copy = timeCopy(r, floor, SDL_BLENDMODE_NONE, sync);
         const double blended = timeCopy(r, floor, SDL_BLENDMODE_BLEND, sync);
+        nativeMs.push_back(timeCopy(r, native, SDL_BLENDMODE_NONE, sync));
 
         state.SetIterationTime(frame / 1000.0);
         frameMs.push_back(frame);
@@ -246,8 +260,10 @@ void BM_GamePlayFrame(benchmark::State& state) {
         }
     }
     SDL_DestroyTexture(floor);
+    SDL_DestroyTexture(native);
     reportFrames(state, frameMs, copyMs, ratios, calls, most, frames);
     state.counters["blended_ms"] = median(blendedMs);
+    reportNative(state, frameMs, nativeMs);
     state.SetLabel(game.desktop->window().rendererName());
 }
 BENCHMARK(BM_GamePlayFrame)
@@ -270,10 +286,13 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
     SDL_Renderer* r = game.renderer();
     engine::sdl::Painter& painter = game.desktop->painter();
     SDL_Texture* floor = makeFloor(r);
+    SDL_Texture* native = makeFloor(r, true);
     SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
     if (!startRun(game)) {
         state.SkipWithError("the bot did not start a run");
         SDL_DestroyTexture(floor);
+        SDL_DestroyTexture(native);
         return;
     }
     engine::sdl::Damage damage;
@@ -296,7 +315,7 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
     };
     repaintWhole();
     SDL_RenderPresent(r);
-    std::vector<double> frameMs, copyMs, ratios, repainted;
+    std::vector<double> frameMs, copyMs, nativeMs, ratios, repainted;
     std::vector<Uint32> kept, whole;
     engine::sdl::Painter::Calls calls, most;
     long long frames = 0, areas = 0, stale = 0;
@@ -343,6 +362,14 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
                 copyMs.push_back(copy);
                 ratios.push_back(frameMs[frameMs.size() - size_t(kBlock) + size_t(k)] / copy);
             }
+            for (int k = 0; k < kBlock; ++k) {
+                t0 = std::chrono::steady_clock::now();
+                SDL_RenderCopy(r, native, nullptr, nullptr);
+                finish(r, sync);
+                t1 = std::chrono::steady_clock::now();
+                if (sync == 0) SDL_RenderPresent(r);
+                nativeMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            }
             repaintWhole();
             SDL_RenderPresent(r);
         }
@@ -353,7 +380,9 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
         }
     }
     SDL_DestroyTexture(floor);
+    SDL_DestroyTexture(native);
     reportFrames(state, frameMs, copyMs, ratios, calls, most, frames);
+    reportNative(state, frameMs, nativeMs);
     state.counters["repainted"] = median(repainted);
     state.counters["areas"] = double(areas) / double(std::max(1LL, frames));
     state.counters["stale"] = double(stale);
