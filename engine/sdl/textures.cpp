@@ -27,7 +27,28 @@ bool oldCacheName(const std::string& name) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), worker_(std::make_unique<RasterWorker>(0)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer), worker_(std::make_unique<RasterWorker>(0)) {
+    // SDL's software renderer copies a picture in its window's own format row by row, and converts
+    // any other pixel by pixel. XRGB holds ARGB's bytes as they are, its alpha left unread.
+    SDL_RendererInfo info;
+    SDL_Window* window = renderer ? SDL_RenderGetWindow(renderer) : nullptr;
+    if (window && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name) == "software" &&
+        SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888)
+        opaqueFormat_ = SDL_PIXELFORMAT_RGB888;
+}
+
+SDL_Texture* TextureCache::ownTexture(SDL_Surface* picture, const SDL_Rect& area, bool opaque) {
+    if (picture->format->format != SDL_PIXELFORMAT_ARGB8888 || area.w < 1 || area.h < 1) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, opaque ? opaqueFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888),
+                                       SDL_TEXTUREACCESS_STATIC, area.w, area.h);
+    if (!t) return nullptr;
+    const auto* rows = static_cast<const Uint8*>(picture->pixels) + area.y * picture->pitch + area.x * 4;
+    if (SDL_UpdateTexture(t, nullptr, rows, picture->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    return t;
+}
 
 TextureCache::~TextureCache() {
     worker_.reset();  // stops the threads first: none is left working for a cache that is gone
@@ -110,7 +131,7 @@ void TextureCache::release(Entry& e) {
     e.page = -1;
 }
 
-bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad) {
+bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad, bool opaque) {
     if (pad > 0) {
         for (size_t i = 0; i <= pages_.size(); ++i) {
             if (i == pages_.size()) {
@@ -140,20 +161,8 @@ bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad) {
             return true;
         }
     }
-    SDL_Texture* t = nullptr;
-    if (pad > 0) {
-        // Without its padding.
-        SDL_Rect inner{pad, pad, picture->w - 2 * pad, picture->h - 2 * pad};
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, inner.w, inner.h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (s) {
-            SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(picture, &inner, s, nullptr);
-            t = SDL_CreateTextureFromSurface(renderer_, s);
-            SDL_FreeSurface(s);
-        }
-    } else {
-        t = SDL_CreateTextureFromSurface(renderer_, picture);
-    }
+    // Without its padding.
+    SDL_Texture* t = ownTexture(picture, {pad, pad, picture->w - 2 * pad, picture->h - 2 * pad}, opaque);
     if (!t) return false;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -175,8 +184,8 @@ void TextureCache::install(RasterResult r, bool now) {
     Entry& e = *found;
     std::string error = r.error;
     if (r.surface && !now && e.jobPad == 0) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.surface->w,
-                                           r.surface->h);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, r.opaque ? opaqueFormat_ : Uint32(SDL_PIXELFORMAT_ARGB8888),
+                                           SDL_TEXTUREACCESS_STATIC, r.surface->w, r.surface->h);
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -185,7 +194,7 @@ void TextureCache::install(RasterResult r, bool now) {
         }
     }
     e.job = 0;
-    if (r.surface && place(e, r.surface.get(), e.jobPad)) {
+    if (r.surface && place(e, r.surface.get(), e.jobPad, r.opaque)) {
         e.drawn.opaque = r.opaque;
         e.alpha = std::move(r.alpha);
         e.drawn.alpha = e.alpha.get();

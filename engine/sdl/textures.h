@@ -205,10 +205,13 @@ private:
     // Uploads rows of the first big picture until `until` (performance counter) or, with 0, all.
     void upload(Upload& u, Uint64 until);
     void finishUpload(const std::string& sprite);
-    bool place(Entry& e, SDL_Surface* picture, int pad);
+    bool place(Entry& e, SDL_Surface* picture, int pad, bool opaque);
+    // A texture of `area` of the ARGB8888 picture; an opaque one in opaqueFormat_.
+    SDL_Texture* ownTexture(SDL_Surface* picture, const SDL_Rect& area, bool opaque);
     void release(Entry& e);
 
     SDL_Renderer* renderer_;
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;  // of an opaque picture's texture of its own
     std::unique_ptr<RasterWorker> worker_;
     bool async_ = false;
     std::unordered_map<std::string, Entry> entries_;

@@ -1,11 +1,13 @@
 // Sprite pictures made away from the frame thread: the atlas places, the worker's jobs (done,
 // waited for, dropped at shutdown), a bigger picture replacing the drawn one only once it is
 // made, atlas padding against bleeding, pictures made at exactly their drawn size (stretched or
-// 9-slice; only once a size holds, freed when no longer drawn), and the old picture cache removed.
+// 9-slice; only once a size holds, freed when no longer drawn), opaque pictures in a software
+// window's own format, and the old picture cache removed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/sdl/atlas.h"
 #include "engine/sdl/raster_worker.h"
@@ -405,6 +407,72 @@ TEST(SpriteCache, AtlasNeighboursDoNotBleedIntoEachOther) {
             EXPECT_EQ(c.b, colour.b) << p.x << "," << p.y;
         }
     }
+}
+
+TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDrawTheSame) {
+    // SDL's software renderer copies a picture of its window's format row by row: opaque pictures
+    // of their own go in it, the rest stay ARGB, and every one draws as on an ARGB target.
+    Files files;
+    auto info = [&](const char* name, int w, int h, const std::string& body) {
+        return SpriteInfo{name, files.svg(name, body, w, h).string(), {w, h}, 100, {0.5f, 0.5f}, {}};
+    };
+    const std::string ramp = R"svg(<defs><linearGradient id="g"><stop offset="0" stop-color="#123456"/>
+        <stop offset="1" stop-color="#FEDCBA"/></linearGradient></defs>)svg";
+    const SpriteInfo opaque =
+        info("opaque", 400, 300, ramp + R"svg(<rect width="400" height="300" fill="url(#g)"/>)svg");
+    const SpriteInfo clear =
+        info("clear", 400, 300, ramp + R"svg(<rect width="400" height="300" fill="url(#g)" opacity="0.6"/>)svg");
+    const SpriteInfo small = info("small", 40, 20, R"svg(<rect width="40" height="20" fill="#336699"/>)svg");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("textures", 0, 0, 400, 300, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* software = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    std::string error;
+    auto target = OffscreenTarget::create({400, 300}, error);
+    ASSERT_TRUE(software && target) << SDL_GetError() << error;
+    const bool xrgb = SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888;
+    // Each sprite drawn over a grey background, read back as ARGB.
+    auto draw = [](SDL_Renderer* r, TextureCache& textures, const SpriteInfo& sprite, Uint32& format) {
+        SpriteTexture t = textures.get(sprite, 1.0f);
+        if (t.pending || textures.making() > 0) {
+            textures.finishAll();
+            t = textures.get(sprite, 1.0f);
+        }
+        std::vector<Uint32> out(400 * 300);
+        if (!t) return out;
+        SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr);
+        SDL_SetRenderDrawColor(r, 90, 90, 90, 255);
+        SDL_RenderClear(r);
+        SDL_SetTextureBlendMode(t.texture, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Rect src{int(t.uv.x * 1024.0f), int(t.uv.y * 1024.0f), 40, 20};
+        const SDL_Rect dst{30, 40, 40, 20};
+        SDL_RenderCopy(r, t.texture, t.uv.w < 1.0f ? &src : nullptr, t.uv.w < 1.0f ? &dst : nullptr);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 400 * 4);
+        return out;
+    };
+    for (int threads : {-1, 0, 2}) {  // without workers (made whole) and with (uploaded in strips)
+        SCOPED_TRACE(threads);
+        TextureCache onWindow(software), onTarget(target->renderer());
+        if (threads >= 0) onWindow.startWorkers(threads);
+        for (const auto& [sprite, format] :
+             {std::pair{&opaque, xrgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888},
+              std::pair{&clear, SDL_PIXELFORMAT_ARGB8888}, std::pair{&small, SDL_PIXELFORMAT_ARGB8888}}) {
+            SCOPED_TRACE(sprite->name);
+            Uint32 made = 0, reference = 0;
+            const std::vector<Uint32> a = draw(software, onWindow, *sprite, made);
+            const std::vector<Uint32> b = draw(target->renderer(), onTarget, *sprite, reference);
+            EXPECT_EQ(made, Uint32(format));
+            EXPECT_EQ(reference, Uint32(SDL_PIXELFORMAT_ARGB8888));
+            long differ = 0;
+            for (size_t i = 0; i < a.size(); ++i) differ += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+            EXPECT_EQ(differ, 0);
+            EXPECT_NE(a[size_t(45 * 400 + 50)] & 0xFFFFFFu, 0x5A5A5Au);  // the picture is there
+        }
+    }
+    SDL_DestroyRenderer(software);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST(SpriteCache, TheOldPictureCacheIsRemovedAndNothingElse) {
