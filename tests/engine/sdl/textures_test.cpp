@@ -423,7 +423,7 @@ TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDraw
     const SpriteInfo clear =
         info("clear", 400, 300, ramp + R"svg(<rect width="400" height="300" fill="url(#g)" opacity="0.6"/>)svg");
     const SpriteInfo small = info("small", 40, 20, R"svg(<rect width="40" height="20" fill="#336699"/>)svg");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("textures", 0, 0, 400, 300, SDL_WINDOW_HIDDEN);
     SDL_Renderer* software = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
