@@ -175,6 +175,24 @@ struct Paint : ::testing::Test {
                 std::string(dir) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
         w.endFrame();
     }
+    // The whole picture last drawn, one ARGB word a pixel.
+    std::vector<Uint32> picture() const {
+        if (gl_) return pixels_;
+        SDL_Surface* s = target->surface();
+        const Uint32* p = static_cast<const Uint32*>(s->pixels);
+        return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
+    }
+    // Draws a frame, then the same frame with a new painter: what the first kept from earlier
+    // frames must not show.
+    bool drawsAsAFreshPainterWould() {
+        draw();
+        const std::vector<Uint32> kept = picture();
+        auto fresh = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+        std::swap(painter, fresh);
+        draw();
+        std::swap(painter, fresh);
+        return kept == picture();
+    }
     SDL_Color at(int x, int y) const {
         if (gl_) {
             const Uint32 px = pixels_[size_t(y) * size_t(pitch_) + size_t(x)];
@@ -411,11 +429,6 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     Image& hole = image("Hole", root, {0, 0}, {10, 10});  // a plain rectangle: its picture has no size to keep
     hole.object().add<Mask>().setShowMaskGraphic(false);
     image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
-    auto picture = [&] {
-        SDL_Surface* s = target->surface();
-        const Uint32* p = static_cast<const Uint32*>(s->pixels);
-        return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
-    };
     const struct {
         glm::vec2 at, size;
     } frames[] = {{{0, 0}, {10, 10}},    {{0, 0}, {120, 120}}, {{-40, 10}, {300, 300}},
@@ -425,13 +438,7 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
         UIRect& r = *hole.object().get<UIRect>();
         r.setAnchoredPosition({f.at.x, -f.at.y});
         r.setSize(f.size);
-        draw();
-        const std::vector<Uint32> kept = picture();
-        auto fresh = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
-        std::swap(painter, fresh);
-        draw();
-        std::swap(painter, fresh);
-        EXPECT_TRUE(kept == picture());
+        EXPECT_TRUE(drawsAsAFreshPainterWould());
     }
     EXPECT_COLOR(200, 100, kBlue);  // the last frame: the cover around a small hole far left
     EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
@@ -444,11 +451,6 @@ TEST_F(Paint, AStretchedPictureKeptFromFrameToFrameDrawsAsAFreshPainterWould) {
     // draws of it.
     Object& disc = sprite("disc", {0, 0, 0}, {}, {1.37f, 1.37f, 1});
     disc.get<SpriteRenderer>()->setColor({1, 1, 1, 0.8f});
-    auto picture = [&] {
-        SDL_Surface* s = target->surface();
-        const Uint32* p = static_cast<const Uint32*>(s->pixels);
-        return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
-    };
     const struct {
         float x, scale;
     } frames[] = {{0.0f, 1.37f}, {0.003f, 1.37f}, {0.006f, 1.37f}, {0.4f, 1.37f}, {0.4f, 1.45f},
@@ -457,13 +459,7 @@ TEST_F(Paint, AStretchedPictureKeptFromFrameToFrameDrawsAsAFreshPainterWould) {
         SCOPED_TRACE(std::to_string(f.x) + " " + std::to_string(f.scale));
         disc.transform().setPosition({f.x, 0, 0});
         disc.transform().setLocalScale({f.scale, f.scale, 1});
-        draw();
-        const std::vector<Uint32> kept = picture();
-        auto fresh = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
-        std::swap(painter, fresh);
-        draw();
-        std::swap(painter, fresh);
-        EXPECT_TRUE(kept == picture());
+        EXPECT_TRUE(drawsAsAFreshPainterWould());
     }
     EXPECT_COLOR(10, 100, (SDL_Color{215, 213, 222, 255}));  // 0.8 white over the background
     EXPECT_COLOR(300, 100, kBackground);
@@ -503,12 +499,6 @@ TEST_F(Paint, AWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
         if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
-        auto picture = [&] {
-            if (gl_) return pixels_;
-            SDL_Surface* s = target->surface();
-            const Uint32* p = static_cast<const Uint32*>(s->pixels);
-            return std::vector<Uint32>(p, p + size_t(s->h) * size_t(s->pitch / 4));
-        };
         for (const Way& way : holes) {
             SCOPED_TRACE(&way == &holes[0] ? "disc" : "rectangle");
             for (const auto& f : frames) {
