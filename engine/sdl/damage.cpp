@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::sdl {
 
@@ -20,7 +21,102 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
 }  // namespace
+
+uint64_t Damage::wholePixelPrints(const DrawList& list, std::vector<uint64_t>& prints, const Texels& texels) {
+    prints.resize(list.items.size());
+    uint64_t h = mix(mix(uint64_t(list.screen.width), uint64_t(list.screen.height)), uint64_t(list.hasMainCamera));
+    for (const float f :
+         {list.screen.dpi, list.clearColor.r, list.clearColor.g, list.clearColor.b, list.clearColor.a}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = mix(h, bits);
+    }
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        const auto v = list.verticesOf(item);
+        const auto x = list.indicesOf(item);
+        bool upright = item.ui && item.kind == DrawKind::Sprite && v.size() == 4 && x.size() == 6;
+        glm::vec2 lo{0.0f}, hi{0.0f};
+        if (upright) {
+            lo = hi = {onGrid(v[0].position.x), onGrid(v[0].position.y)};
+            for (const DrawVertex& d : v) {
+                lo = glm::min(lo, glm::vec2(onGrid(d.position.x), onGrid(d.position.y)));
+                hi = glm::max(hi, glm::vec2(onGrid(d.position.x), onGrid(d.position.y)));
+            }
+            upright = hi.x - lo.x > 0.01f && hi.y - lo.y > 0.01f;
+        }
+        // Each corner once, one colour, u following x and v following y; both triangles
+        // together covering all four corners.
+        int corner[4] = {0, 0, 0, 0}, seen = 0;
+        float u[2] = {0.0f, 0.0f}, t[2] = {0.0f, 0.0f};
+        bool uSet[2] = {false, false}, tSet[2] = {false, false};
+        auto follows = [](float* at, bool* set, int side, float value) {
+            if (!set[side]) at[side] = value, set[side] = true;
+            return at[side] == value;
+        };
+        for (size_t k = 0; upright && k < 4; ++k) {
+            const float px = onGrid(v[k].position.x), py = onGrid(v[k].position.y);
+            const int right = px == hi.x, bottom = py == hi.y;
+            corner[k] = right | bottom << 1;
+            upright = (right || px == lo.x) && (bottom || py == lo.y) && !(seen & 1 << corner[k]) &&
+                      std::memcmp(&v[k].color, &v[0].color, sizeof(Color)) == 0 && follows(u, uSet, right, v[k].uv.x) &&
+                      follows(t, tSet, bottom, v[k].uv.y);
+            seen |= 1 << corner[k];
+        }
+        int covered = 0;
+        for (int k = 0; upright && k < 6; ++k) {
+            upright = x[k] >= 0 && x[k] < 4;
+            if (upright) covered |= 1 << corner[x[k]];
+        }
+        if (!upright || covered != 15) {
+            h = mix(h, prints[i]);
+            continue;
+        }
+        // What is left when the place between pixels is taken out: the item at no place.
+        pixels_.items.assign(1, item);
+        DrawItem& it = pixels_.items[0];
+        it.toScreen = {};
+        it.localRect = {};
+        it.firstVertex = it.firstIndex = 0;
+        pixels_.vertices.assign(v.begin(), v.end());
+        for (size_t k = 0; k < 4; ++k) pixels_.vertices[k].position = {float(corner[k] & 1), float(corner[k] >> 1)};
+        pixels_.indices.assign(x.begin(), x.end());
+        uint64_t p = fingerprint(pixels_, it);
+        for (const float e : {lo.x, lo.y, hi.x, hi.y}) p = mix(p, uint64_t(int64_t(pixelOf(e))));
+        // A top or left edge halfway between pixels makes another shape of picture at its size.
+        p = mix(p, uint64_t(lo.x - std::floor(lo.x) == 0.5f) | uint64_t(lo.y - std::floor(lo.y) == 0.5f) << 1);
+        // What it draws from: its picture made at its size, or its texture. Within kSameSize a
+        // side of that texture's size the painter puts it one texel on a pixel, its far edges
+        // then from the texture: whether it does counts, and where that is not sure, the exact
+        // size. A picture that covers the screen (a background) is cut around what hides it only
+        // when it lies on whole pixels.
+        const glm::vec2 size = hi - lo;
+        const glm::ivec2 pixels{int(pixelOf(hi.x) - pixelOf(lo.x)), int(pixelOf(hi.y) - pixelOf(lo.y))};
+        const glm::vec2 drawn = texels ? texels(item, pixels, {u[0], t[0], u[1], t[1]}) : glm::vec2(0.0f);
+        for (const float e : {drawn.x, drawn.y}) p = mix(p, uint64_t(int64_t(std::round(e * kPointSteps))));
+        const glm::vec2 own = drawn * glm::abs(glm::vec2(u[1] - u[0], t[1] - t[0]));
+        const glm::vec2 off = glm::abs(size - own);
+        constexpr float kSameSize = 0.05f, kUnsure = 0.02f;
+        const bool sure = !item.sprite || (own.x > 0.0f && own.y > 0.0f && std::abs(off.x - kSameSize) > kUnsure &&
+                                           std::abs(off.y - kSameSize) > kUnsure);
+        p = mix(p, sure ? uint64_t(item.sprite && off.x <= kSameSize && off.y <= kSameSize) : 2);
+        const bool screen = lo.x < 1.0f && lo.y < 1.0f && hi.x > float(list.screen.width) - 1.0f &&
+                            hi.y > float(list.screen.height) - 1.0f;
+        if (!sure || screen)
+            for (const float e : {lo.x, lo.y, size.x, size.y})
+                p = mix(p, uint64_t(int64_t(std::round(e * kPointSteps))));
+        prints[i] = p;
+        h = mix(h, p);
+    }
+    return h;
+}
 
 SDL_Rect Damage::boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset) const {
     const SDL_Rect screen{0, 0, std::max(1, list.screen.width), std::max(1, list.screen.height)};

@@ -43,6 +43,17 @@ public:
     // The picture on the screen is gone: the next comparison damages everything.
     void reset() { valid_ = false; }
 
+    // The software renderer draws an upright UI picture (one quad of one colour, its texture
+    // following its edges) as a copy between whole pixels: what it paints changes only when an
+    // edge lands on another pixel, or while its size is near its texture's (then the painter
+    // puts it one texel on a pixel). This gives such items prints of those pixels instead of
+    // where between them they lie, so a picture drifting a fraction of a pixel a frame is no
+    // change until it shows one. `texels` is the size in texels of what an item drawn `size`
+    // pixels big draws from now, `art` its texture points at its left, top, right and bottom edges
+    // (zero: not known). Returns the list's print over the new `prints`.
+    using Texels = std::function<glm::vec2(const DrawItem&, glm::ivec2 size, glm::vec4 art)>;
+    uint64_t wholePixelPrints(const DrawList& list, std::vector<uint64_t>& prints, const Texels& texels);
+
 private:
     struct Item {
         uint64_t print = 0;
@@ -53,6 +64,7 @@ private:
     void merge(int64_t areaCost);
 
     TextBounds textBounds_;
+    DrawList pixels_;  // wholePixelPrints()'s: one item as the painter places it
     std::vector<Item> last_, next_;
     std::vector<SDL_Rect> areas_;
     std::vector<int64_t> saving_;  // merge()'s, kept between frames

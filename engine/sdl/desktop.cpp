@@ -82,6 +82,12 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
     d->warmUp_ = std::make_unique<DrawWarmUp>(d->window_->renderer());
     d->painter_ = std::make_unique<Painter>(d->window_->renderer());
     d->damage_.setTextBounds([p = d->painter_.get()](const DrawItem& item) { return p->textBounds(item); });
+    // The software renderer puts upright UI pictures on whole pixels: a frame is new only when
+    // one lands on other pixels.
+    d->wholePixels_ = d->window_->rendererName() == "software";
+    d->texels_ = [t = &d->painter_->textures()](const DrawItem& item, glm::ivec2 size, glm::vec4 art) {
+        return item.sprite ? t->drawnTexels(*item.sprite, size, art) : glm::vec2(0.0f);
+    };
     // Pictures are made on worker threads (in a browser, on the frame thread between frames).
 #ifdef __EMSCRIPTEN__
     d->painter_->textures().startWorkers(0);
@@ -166,7 +172,9 @@ void Desktop::begin(FrameDriver& driver) {
         uint64_t offset;
         static_assert(sizeof offset == sizeof shakeOffset_);
         std::memcpy(&offset, &shakeOffset_, sizeof offset);
-        return fingerprint(list_, &prints_) ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
+        uint64_t print = fingerprint(list_, &prints_);
+        if (wholePixels_) print = damage_.wholePixelPrints(list_, prints_, texels_);
+        return print ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
     };
     frame.draw = [this, pictures = uint64_t(0)](World&) mutable {
         // A sprite's picture changed (made, or a bigger one in its place): all is drawn again.

@@ -94,8 +94,10 @@ private:
     CameraShake shake_;
     glm::vec2 shakeOffset_{0.0f};  // of the frame being drawn
     DrawList list_;
-    std::vector<uint64_t> prints_;        // the fingerprints of list_'s items, for the frame and its damage
-    Damage damage_;                       // what a frame changes, where the window keeps its picture
+    std::vector<uint64_t> prints_;  // the fingerprints of list_'s items, for the frame and its damage
+    Damage damage_;                 // what a frame changes, where the window keeps its picture
+    bool wholePixels_ = false;      // prints of UI pictures by the pixels they land on
+    Damage::Texels texels_;
     KeptPicture kept_;                    // whether it does
     std::vector<SDL_Rect> painted_;       // where the last frame was painted; empty: all of it
     std::unique_ptr<DrawWarmUp> warmUp_;  // until every kind was drawn once

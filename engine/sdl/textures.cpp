@@ -460,6 +460,23 @@ void TextureCache::exactSince(uint64_t since,
         if (x.lastDraw >= since && (x.drawn || x.job)) f(key.sprite, x.shape);
 }
 
+glm::vec2 TextureCache::drawnTexels(const SpriteInfo& sprite, glm::ivec2 size, glm::vec4 art) const {
+    auto near = [](float a, float b) { return std::abs(a - b) <= 1e-4f; };
+    if (size.x > 0 && size.y > 0 && near(art.x, 0.0f) && near(art.y, 0.0f) && near(art.z, 1.0f) && near(art.w, 1.0f)) {
+        ExactShape shape;
+        shape.size = size;
+        shape.cols = {2, {0, size.x}, {art.x, art.z}};
+        shape.rows = {2, {0, size.y}, {art.y, art.w}};
+        if (madeExact(sprite, shape)) return glm::vec2(size);
+    }
+    const auto e = entries_.find(sprite.name);
+    int w = 0, h = 0;
+    if (e == entries_.end() || e->second.failed || !e->second.drawn ||
+        SDL_QueryTexture(e->second.drawn.texture, nullptr, nullptr, &w, &h) != 0)
+        return glm::vec2(0.0f);
+    return {e->second.drawn.uv.w * float(w), e->second.drawn.uv.h * float(h)};
+}
+
 bool TextureCache::madeExact(const SpriteInfo& sprite, const ExactShape& shape) const {
     if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
         if (e->second.failed) return false;

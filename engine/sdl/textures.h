@@ -84,6 +84,10 @@ public:
     // Calls `f` with every exact picture made or being made that was drawn in draw `since` or later.
     void exactSince(uint64_t since, const std::function<void(const std::string& sprite, const ExactShape&)>& f) const;
     uint64_t draws() const { return draw_; }  // beginDraw calls so far
+    // The size in texels of what a sprite drawn upright `size` pixels big is drawn from now, asking
+    // for nothing: its exact picture when one is made, else get()'s texture; zero when there is none
+    // yet. `art`: the sprite's points at the left, top, right and bottom edges (0..1).
+    glm::vec2 drawnTexels(const SpriteInfo& sprite, glm::ivec2 size, glm::vec4 art) const;
     // A frame is being drawn (a draw): exact pictures long not drawn are freed.
     void beginDraw();
     size_t exactCount() const { return exact_.size(); }

@@ -81,6 +81,18 @@ struct Repaint : ::testing::Test {
         w.endFrame();
         return repainted;
     }
+    // A 37 x 23 raster picture of stripes, as the sprite "stripes".
+    void addStripes() {
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                static_cast<Uint32*>(pixels->pixels)[y * (pixels->pitch / 4) + x] =
+                    0xFF000000u | Uint32(x * 7) << 16 | Uint32(y * 11) << 8 | Uint32((x * y * 5) & 0xFF);
+        ASSERT_EQ(IMG_SavePNG(pixels, (folder.path() / "stripes.png").c_str()), 0);
+        SDL_FreeSurface(pixels);
+        rs.sprites().scanFolder(folder.str());
+    }
     // Pixels that differ by more than a rounding step between the two pictures.
     int differences() const {
         int n = 0;
@@ -258,15 +270,7 @@ TEST_F(Repaint, AreasAreChosenByWhatTheyCost) {
 TEST_F(Repaint, APictureDrawnStretchedIsNotCutByAnArea) {
     // A raster picture drawn stretched, whole and sliced, and a disc moving over their ends: the
     // software renderer steps through a stretched copy's texels from where a clip cuts it.
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(pixels, nullptr);
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x)
-            static_cast<Uint32*>(pixels->pixels)[y * (pixels->pitch / 4) + x] =
-                0xFF000000u | Uint32(x * 7) << 16 | Uint32(y * 11) << 8 | Uint32((x * y * 5) & 0xFF);
-    ASSERT_EQ(IMG_SavePNG(pixels, (folder.path() / "stripes.png").c_str()), 0);
-    SDL_FreeSurface(pixels);
-    rs.sprites().scanFolder(folder.str());
+    addStripes();
     rs.sprites().setBorder("stripes", {9, 7, 9, 7});
     Object& big = w.createObject("big");
     big.transform().setPosition({-1.0f, 0.0f, 0.0f});
@@ -291,6 +295,83 @@ TEST_F(Repaint, APictureDrawnStretchedIsNotCutByAnArea) {
         disc.transform().setPosition({-0.2f + 0.23f * float(f), 0.2f, 0.0f});
         EXPECT_GT(paint(), 0.0);
         EXPECT_EQ(differences(), 0);
+    }
+}
+
+TEST_F(Repaint, UIPicturesChangeWhenTheyLandOnOtherPixels) {
+    // UI pictures moving by fractions of a pixel a frame, printed by the pixels they land on (as
+    // the software renderer's window does): one whose print stays is not repainted, and the
+    // picture must still be the one a full repaint gives.
+    addStripes();
+    Object& canvas = w.createObject("Canvas");
+    canvas.add<Canvas>().setScaleMode(ScaleMode::ConstantPixelSize);
+    struct Mover {
+        const char* name;
+        const char* sprite;
+        glm::vec2 size, grow;    // a frame
+        glm::vec2 at, step;      // its left edge's middle
+        float turn = 0.0f;       // degrees
+        glm::vec2 wobble{0.0f};  // added to its size every other frame
+        UIRect* rect = nullptr;
+    };
+    Mover movers[] = {
+        // At its picture's own size: drawn one texel on a pixel.
+        {"drifting at its own size", "stripes", {37, 23}, {0, 0}, {-200, 100}, {0.13f, -0.07f}},
+        // Breathing: stretched to a size that changes.
+        {"breathing", "stripes", {80, 90}, {0.11f, -0.23f}, {-60, 60}, {0.0f, 0.05f}},
+        // Its size passing its picture's: cut to whole pixels, then drawn at its own size.
+        {"growing through its own size", "stripes", {36.6f, 22.8f}, {0.013f, 0.0065f}, {42, 100}, {0.0135f, 0.0f}},
+        // In and out of it, its edges on the same pixels: it changes between cut and one for one.
+        {"in and out of its own size", "stripes", {36.921875f, 23}, {0, 0}, {42.5f, 40}, {0, 0}, 0.0f, {0.0625f, 0}},
+        {"a plain box", "", {31.4f, 17.2f}, {0.0f, 0.0f}, {170, 60}, {-0.06f, 0.11f}},
+        // Turned: drawn as triangles, every move shows.
+        {"turned", "stripes", {37, 23}, {0, 0}, {-120, -80}, {0.11f, 0.0f}, 30.0f},
+    };
+    for (Mover& m : movers) {
+        Object& o = w.createObject(m.name, &canvas);
+        m.rect = &o.add<UIRect>();
+        m.rect->setPivot({0.0f, 0.5f});
+        m.rect->setSize(m.size);
+        m.rect->setAnchoredPosition(m.at);
+        o.transform().setLocalEulerAngles({0.0f, 0.0f, m.turn});
+        o.add<Image>().setSprite(m.sprite);
+    }
+    auto texels = [this](const DrawItem& item, glm::ivec2 size, glm::vec4 art) {
+        return item.sprite ? partialPainter->textures().drawnTexels(*item.sprite, size, art) : glm::vec2(0.0f);
+    };
+    std::vector<uint64_t> before;
+    uint64_t pictures = 0;
+    int changed[std::size(movers)] = {};
+    const int frames = 90;
+    for (int f = 0; f < frames; ++f) {
+        SCOPED_TRACE(f);
+        for (Mover& m : movers) {
+            m.rect->setSize(m.size + m.grow * float(f) + m.wobble * float(f % 2));
+            m.rect->setAnchoredPosition(m.at + m.step * float(f));
+        }
+        w.frame(1.0f / 60.0f);
+        buildDrawList(w, list);
+        fingerprint(list, &prints);
+        damage.wholePixelPrints(list, prints, texels);
+        ASSERT_EQ(prints.size(), std::size(movers));
+        for (size_t i = 0; f > 0 && i < prints.size(); ++i) changed[i] += prints[i] != before[i];
+        before = prints;
+        // As the window does: a sprite's picture made, all drawn again.
+        if (partialPainter->textures().changes() != pictures) damage.reset();
+        pictures = partialPainter->textures().changes();
+        EXPECT_TRUE(partialPainter->draw(list, {0.0f, 0.0f}, damage.compare(list, {0.0f, 0.0f}, prints)));
+        fullPainter->draw(list);
+        w.endFrame();
+        EXPECT_EQ(differences(), 0);
+    }
+    for (size_t i = 0; i < std::size(movers); ++i) {
+        SCOPED_TRACE(movers[i].name);
+        if (movers[i].turn != 0.0f || movers[i].wobble != glm::vec2(0.0f)) {
+            EXPECT_EQ(changed[i], frames - 1);
+        } else {  // a tenth of a pixel a frame seldom lands on other pixels
+            EXPECT_GT(changed[i], 2);
+            EXPECT_LT(changed[i], frames / 2);
+        }
     }
 }
 
