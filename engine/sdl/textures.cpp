@@ -65,6 +65,7 @@ void TextureCache::clear() {
     for (Page& p : pages_) SDL_DestroyTexture(p.texture);
     for (Upload& u : uploads_) SDL_DestroyTexture(u.texture);
     uploads_.clear();
+    known_.clear();
     entries_.clear();
     pages_.clear();
     jobs_.clear();  // pictures still being made are dropped when they come
@@ -254,8 +255,26 @@ void TextureCache::finishUpload(const std::string& sprite) {
     std::erase_if(uploads_, [](const Upload& u) { return !u.texture; });
 }
 
+TextureCache::Entry& TextureCache::entryFor(const SpriteInfo& sprite) {
+    Known& k = known_[&sprite];
+    if (!k.entry || *k.name != sprite.name) {
+        const auto it = entries_.try_emplace(sprite.name).first;
+        k = {&it->first, &it->second};
+    }
+    return *k.entry;
+}
+
+const TextureCache::Entry* TextureCache::findEntry(const SpriteInfo& sprite) const {
+    if (const auto k = known_.find(&sprite); k != known_.end() && *k->second.name == sprite.name)
+        return k->second.entry;
+    const auto it = entries_.find(sprite.name);
+    if (it == entries_.end()) return nullptr;
+    known_[&sprite] = {&it->first, const_cast<Entry*>(&it->second)};
+    return &it->second;
+}
+
 SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
-    Entry& e = entries_[sprite.name];
+    Entry& e = entryFor(sprite);
     if (e.failed) return {};
     const bool svg = endsWith(sprite.path, ".svg");
     // Raster again only when drawn clearly bigger than the texture; smaller draws use it as it is.
@@ -289,7 +308,7 @@ void TextureCache::warmUp(const SpriteLibrary& library, float scale) {
     warmUpStart_ = SDL_GetPerformanceCounter();
     warmUpCount_ = 0;
     for (const SpriteInfo* s : library.all()) {
-        Entry& e = entries_[s->name];
+        Entry& e = entryFor(*s);
         const bool svg = endsWith(s->path, ".svg");
         if (svg) e.warmed = rasterScale(scale, s->pixelSize);
         if (e.failed || e.drawn.texture || e.job || s->path.empty()) continue;
@@ -424,9 +443,9 @@ SpriteTexture TextureCache::exact(const SpriteInfo& sprite, const ExactShape& sh
         t.exact = true;
         return t;
     };
-    if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
-        if (e->second.failed) return {};  // told once already; drawn as a placeholder
-        if (sameSize(e->second, shape)) return exactOf(e->second.drawn);
+    if (const Entry* e = findEntry(sprite)) {
+        if (e->failed) return {};  // told once already; drawn as a placeholder
+        if (sameSize(*e, shape)) return exactOf(e->drawn);
     }
     const auto it = exactEntry(sprite, shape);
     Exact& x = it->second;
@@ -469,18 +488,17 @@ glm::vec2 TextureCache::drawnTexels(const SpriteInfo& sprite, glm::ivec2 size, g
         shape.rows = {2, {0, size.y}, {art.y, art.w}};
         if (madeExact(sprite, shape)) return glm::vec2(size);
     }
-    const auto e = entries_.find(sprite.name);
+    const Entry* e = findEntry(sprite);
     int w = 0, h = 0;
-    if (e == entries_.end() || e->second.failed || !e->second.drawn ||
-        SDL_QueryTexture(e->second.drawn.texture, nullptr, nullptr, &w, &h) != 0)
+    if (!e || e->failed || !e->drawn || SDL_QueryTexture(e->drawn.texture, nullptr, nullptr, &w, &h) != 0)
         return glm::vec2(0.0f);
-    return {e->second.drawn.uv.w * float(w), e->second.drawn.uv.h * float(h)};
+    return {e->drawn.uv.w * float(w), e->drawn.uv.h * float(h)};
 }
 
 bool TextureCache::madeExact(const SpriteInfo& sprite, const ExactShape& shape) const {
-    if (const auto e = entries_.find(sprite.name); e != entries_.end()) {
-        if (e->second.failed) return false;
-        if (sameSize(e->second, shape)) return true;
+    if (const Entry* e = findEntry(sprite)) {
+        if (e->failed) return false;
+        if (sameSize(*e, shape)) return true;
     }
     const auto it = exact_.find(viewOf(sprite.name, shape));
     return it != exact_.end() && it->second.drawn;

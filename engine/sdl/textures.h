@@ -219,6 +219,14 @@ private:
     std::unique_ptr<RasterWorker> worker_;
     bool async_ = false;
     std::unordered_map<std::string, Entry> entries_;
+    // entries_ by the sprite that asked: its name is hashed once, not at every draw.
+    struct Known {
+        const std::string* name = nullptr;
+        Entry* entry = nullptr;
+    };
+    mutable std::unordered_map<const SpriteInfo*, Known> known_;
+    Entry& entryFor(const SpriteInfo& sprite);
+    const Entry* findEntry(const SpriteInfo& sprite) const;  // null: none yet
     struct Job {
         std::string sprite, path;
         std::optional<ExactKey> exact;

@@ -475,6 +475,31 @@ TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDraw
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
+TEST(SpriteCache, ASpriteIsFoundByItsNameWhereverItIsKept) {
+    // Lookups remember the sprite that asked; one kept in the same place under another name (a
+    // library replaced) gets that name's picture.
+    Files files;
+    std::string error;
+    auto target = OffscreenTarget::create({64, 64}, error);
+    ASSERT_TRUE(target) << error;
+    TextureCache textures(target->renderer());
+    SpriteInfo sprite{"wide",       files.svg("wide", R"(<rect width="40" height="20" fill="#FF0000"/>)").string(),
+                      {40, 20},     100,
+                      {0.5f, 0.5f}, {}};
+    const SpriteTexture wide = textures.get(sprite, 1.0f);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(textures.drawnTexels(sprite, {40, 20}, {0, 0, 1, 1}), glm::vec2(40, 20));
+    sprite = {"tall",       files.svg("tall", R"(<rect width="10" height="30" fill="#0000FF"/>)", 10, 30).string(),
+              {10, 30},     100,
+              {0.5f, 0.5f}, {}};
+    EXPECT_EQ(textures.drawnTexels(sprite, {10, 30}, {0, 0, 1, 1}), glm::vec2(0.0f));  // none made yet
+    const SpriteTexture tall = textures.get(sprite, 1.0f);
+    ASSERT_TRUE(tall);
+    EXPECT_NE(tall.uv.x * 1e4f + tall.uv.y, wide.uv.x * 1e4f + wide.uv.y);
+    EXPECT_EQ(textures.drawnTexels(sprite, {10, 30}, {0, 0, 1, 1}), glm::vec2(10, 30));
+    EXPECT_EQ(textures.loadedCount(), 2u);
+}
+
 TEST(SpriteCache, TheOldPictureCacheIsRemovedAndNothingElse) {
     Files files;
     const fs::path cache = files.folder.path() / "sprites";
