@@ -175,6 +175,19 @@ SDL_Texture* makeFloor(SDL_Renderer* r, bool native = false) {
     return floor;
 }
 
+// The two peers: the floor's picture in ARGB8888 and in the window's own format.
+struct Floors {
+    explicit Floors(SDL_Renderer* r) : argb(makeFloor(r)), native(makeFloor(r, true)) {}
+    ~Floors() {
+        SDL_DestroyTexture(argb);
+        SDL_DestroyTexture(native);
+    }
+    Floors(const Floors&) = delete;
+    Floors& operator=(const Floors&) = delete;
+    SDL_Texture* argb;
+    SDL_Texture* native;
+};
+
 // Into the run: the bot taps to start and plays; every frame drawn, so the pictures are made.
 bool startRun(Game& game) {
     bool running = false;
@@ -220,12 +233,9 @@ void BM_GamePlayFrame(benchmark::State& state) {
     }
     SDL_Renderer* r = game.renderer();
     engine::sdl::Painter& painter = game.desktop->painter();
-    SDL_Texture* floor = makeFloor(r);
-    SDL_Texture* native = makeFloor(r, true);
+    const Floors floors(r);
     if (!startRun(game)) {
         state.SkipWithError("the bot did not start a run");
-        SDL_DestroyTexture(floor);
-        SDL_DestroyTexture(native);
         return;
     }
     std::vector<double> frameMs, copyMs, blendedMs, nativeMs, ratios;
@@ -245,9 +255,9 @@ void BM_GamePlayFrame(benchmark::State& state) {
         if (sync == 0) SDL_RenderPresent(r);
         const double frame = std::chrono::duration<double, std::milli>(t1 - t0).count();
 
-        const double copy = timeCopy(r, floor, SDL_BLENDMODE_NONE, sync);
-        const double blended = timeCopy(r, floor, SDL_BLENDMODE_BLEND, sync);
-        nativeMs.push_back(timeCopy(r, native, SDL_BLENDMODE_NONE, sync));
+        const double copy = timeCopy(r, floors.argb, SDL_BLENDMODE_NONE, sync);
+        const double blended = timeCopy(r, floors.argb, SDL_BLENDMODE_BLEND, sync);
+        nativeMs.push_back(timeCopy(r, floors.native, SDL_BLENDMODE_NONE, sync));
 
         state.SetIterationTime(frame / 1000.0);
         frameMs.push_back(frame);
@@ -259,8 +269,6 @@ void BM_GamePlayFrame(benchmark::State& state) {
             break;
         }
     }
-    SDL_DestroyTexture(floor);
-    SDL_DestroyTexture(native);
     reportFrames(state, frameMs, copyMs, ratios, calls, most, frames);
     state.counters["blended_ms"] = median(blendedMs);
     reportNative(state, frameMs, nativeMs);
@@ -285,14 +293,9 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
     }
     SDL_Renderer* r = game.renderer();
     engine::sdl::Painter& painter = game.desktop->painter();
-    SDL_Texture* floor = makeFloor(r);
-    SDL_Texture* native = makeFloor(r, true);
-    SDL_SetTextureBlendMode(floor, SDL_BLENDMODE_NONE);
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
+    const Floors floors(r);
     if (!startRun(game)) {
         state.SkipWithError("the bot did not start a run");
-        SDL_DestroyTexture(floor);
-        SDL_DestroyTexture(native);
         return;
     }
     engine::sdl::Damage damage;
@@ -353,23 +356,11 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
             readWindow(r, whole);
             stale += differences(kept, whole);
             for (int k = 0; k < kBlock; ++k) {
-                t0 = std::chrono::steady_clock::now();
-                SDL_RenderCopy(r, floor, nullptr, nullptr);
-                finish(r, sync);
-                t1 = std::chrono::steady_clock::now();
-                if (sync == 0) SDL_RenderPresent(r);
-                const double copy = std::chrono::duration<double, std::milli>(t1 - t0).count();
+                const double copy = timeCopy(r, floors.argb, SDL_BLENDMODE_NONE, sync);
                 copyMs.push_back(copy);
                 ratios.push_back(frameMs[frameMs.size() - size_t(kBlock) + size_t(k)] / copy);
             }
-            for (int k = 0; k < kBlock; ++k) {
-                t0 = std::chrono::steady_clock::now();
-                SDL_RenderCopy(r, native, nullptr, nullptr);
-                finish(r, sync);
-                t1 = std::chrono::steady_clock::now();
-                if (sync == 0) SDL_RenderPresent(r);
-                nativeMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-            }
+            for (int k = 0; k < kBlock; ++k) nativeMs.push_back(timeCopy(r, floors.native, SDL_BLENDMODE_NONE, sync));
             repaintWhole();
             SDL_RenderPresent(r);
         }
@@ -379,8 +370,6 @@ void BM_GamePlayWindowFrame(benchmark::State& state) {
             break;
         }
     }
-    SDL_DestroyTexture(floor);
-    SDL_DestroyTexture(native);
     reportFrames(state, frameMs, copyMs, ratios, calls, most, frames);
     reportNative(state, frameMs, nativeMs);
     state.counters["repainted"] = median(repainted);
