@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "engine/audio/audio_system.h"
-#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
@@ -33,10 +32,10 @@ constexpr double kWarmUpSeconds = 0.004;
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
 
-std::string spriteCacheFolder(const std::string& program) {
+std::string cacheFolder(const std::string& program) {
     if (program.empty()) return {};
-    if (const char* x = SDL_getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/" + program + "/sprites";
-    if (const char* h = SDL_getenv("HOME"); h && *h) return std::string(h) + "/.cache/" + program + "/sprites";
+    if (const char* x = SDL_getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/" + program;
+    if (const char* h = SDL_getenv("HOME"); h && *h) return std::string(h) + "/.cache/" + program;
     return {};
 }
 
@@ -94,10 +93,10 @@ std::unique_ptr<Desktop> Desktop::open(const WindowSettings& settings, std::stri
 #else
     d->painter_->textures().startWorkers(int(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1);
 #endif
-    d->painter_->textures().removeOldCache(spriteCacheFolder(program.name));
+    const std::string cache = cacheFolder(program.name);
+    if (!cache.empty()) d->painter_->textures().removeOldCache(cache + "/sprites");
 #ifndef __EMSCRIPTEN__
-    if (const std::string old = spriteCacheFolder(program.name); !old.empty())
-        d->screens_ = ScreenWarmUp(parentFolder(old) + "/first-screen");
+    if (!cache.empty()) d->screens_ = ScreenWarmUp(cache + "/first-screen");
 #endif
     Log::info("Window open with the " + d->window_->rendererName() + " renderer" +
               (d->window_->vsync() ? ", vsync on." : ", vsync off."));

@@ -31,9 +31,9 @@ namespace engine::sdl {
 
 // The font the painter falls back on: DejaVu Sans from the assets' fonts folder.
 std::string fallbackFontPath(const std::string& assetsDir);
-// Where the window build keeps rasterised sprites: $XDG_CACHE_HOME/NAME/sprites or
-// ~/.cache/NAME/sprites, NAME the program's.
-std::string spriteCacheFolder(const std::string& program);
+// The window build's cache folder: $XDG_CACHE_HOME/NAME or ~/.cache/NAME, NAME the program's
+// (the first screen's record; an old build's rasterised sprites under "sprites", removed).
+std::string cacheFolder(const std::string& program);
 
 // A short camera shake (the desktop's stand-in for vibration): a decaying wobble of the world, not
 // of the UI, in screen pixels.
