@@ -166,6 +166,7 @@ void Desktop::begin(FrameDriver& driver) {
         if (screens_.active())
             screens_.step(scene, {screen.width, screen.height}, painter_->texts(), textures, sprites, kWarmUpSeconds);
         textures.pump(kPictureSeconds);
+        makeMaskTargets({screen.width, screen.height});
         buildDrawList(w, list_);
         shakeOffset_ = shake_.offset(now());
         uint64_t offset;
@@ -259,6 +260,15 @@ void Desktop::begin(FrameDriver& driver) {
     loop_ = std::make_unique<FrameLoop>(driver, std::move(hooks));
     syncScreen(world, loop_.get());
     loop_->pacer().setNominal(1.0f / float(window_->refreshRate()));
+}
+
+void Desktop::makeMaskTargets(glm::ivec2 size) {
+    // After the draw warm-up (while it runs, an OpenGL driver's frames make programs), and not in
+    // a frame whose size just changed (that frame draws everything again at the new size).
+    const bool resized = size != aheadSize_;
+    aheadSize_ = size;
+    if (firstPresent_ || warmUp_ || resized) return;
+    painter_->makeMaskTargets(size);
 }
 
 void Desktop::warmUp(SDL_Point spot) {

@@ -84,6 +84,9 @@ private:
     void readCorner(const std::function<void(uint32_t)>& then);
     // The next kinds of the draw warm-up, at a pixel the frame paints over (see DrawWarmUp).
     void warmUp(SDL_Point spot);
+    // The textures of the first frame with a mask (the run's opening wipe), made ahead one a frame
+    // at the window's size.
+    void makeMaskTargets(glm::ivec2 size);
     double now() const;
 
     std::unique_ptr<Window> window_;
@@ -102,6 +105,7 @@ private:
     std::vector<SDL_Rect> painted_;       // where the last frame was painted; empty: all of it
     std::unique_ptr<DrawWarmUp> warmUp_;  // until every kind was drawn once
     ScreenWarmUp screens_;                // the screen after the preloader, made ready under it
+    glm::ivec2 aheadSize_{0};             // the window's size the last frame
     bool keptTold_ = false;
     uint64_t start_ = 0;
     std::unique_ptr<FrameLoop> loop_;

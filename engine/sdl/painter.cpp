@@ -36,13 +36,30 @@ Painter::~Painter() {
             if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
-SDL_Texture* Painter::target(Target& t) {
-    if (t.texture && t.size == size_) return t.texture;
+SDL_Texture* Painter::target(Target& t) { return target(t, size_); }
+
+SDL_Texture* Painter::target(Target& t, glm::ivec2 size) {
+    if (t.texture && t.size == size) return t.texture;
     if (t.texture) SDL_DestroyTexture(t.texture);
-    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size_.x, size_.y);
-    t.size = size_;
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y);
+    t.size = size;
     if (!t.texture) Log::error(std::string("Cannot create a drawing texture: ") + SDL_GetError());
     return t.texture;
+}
+
+bool Painter::makeMaskTargets(glm::ivec2 size) {
+    if (inside_.empty()) {
+        inside_.emplace_back();
+        outside_.emplace_back();
+        parts_.emplace_back();
+    }
+    // One a call; one that could not be made is not tried again until it is needed.
+    for (Target* t : {&frame_, &snapshot_, &inside_[0], &outside_[0], software_ ? &scaled_ : nullptr})
+        if (t && t->size != size) {
+            target(*t, size);
+            return true;
+        }
+    return false;
 }
 
 void Painter::copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area) {

@@ -60,6 +60,12 @@ public:
     // The areas that draw painted: those asked for, grown over what could not be cut (see there).
     const std::vector<SDL_Rect>& painted() const { return painted_; }
 
+    // Makes one of the window-sized textures a frame with a mask draws into (the frame, its
+    // snapshot, the mask's two coverages and, on the software renderer, the mask picture at its
+    // drawn size) for a window of `size` pixels, ahead of the first such frame (a wipe's): false
+    // when none was left to make. Each takes milliseconds to make, window-sized.
+    bool makeMaskTargets(glm::ivec2 size);
+
     // Where a text item's lines land on the screen as draw() lays them out (a world text's without
     // the world's offset); empty when it draws nothing.
     SDL_FRect textBounds(const DrawItem& item);
@@ -97,7 +103,8 @@ private:
         SDL_Vertex v[4];
     };
 
-    SDL_Texture* target(Target& t);
+    SDL_Texture* target(Target& t);  // at the window's size
+    SDL_Texture* target(Target& t, glm::ivec2 size);
     SDL_Rect bounds(const SDL_Vertex* v, size_t n) const;
     SDL_Rect itemBounds(const DrawList& list, size_t index) const;
     Coverage coverageOf(const DrawItem& item, int depth) const;

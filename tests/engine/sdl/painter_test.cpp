@@ -444,6 +444,34 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
 }
 
+TEST_F(Paint, MaskTexturesMadeAheadAreMadeOnceForEachWindowSizeAndDrawAsAFreshPainterWould) {
+    // The window-sized textures of a frame with a mask are made ahead, one a call, for the size the
+    // window has then: all again after a resize, none while they are there at that size. A wipe
+    // drawn after them (of the window's own size or not) is the picture a new painter draws.
+    Object& root = overlay();
+    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
+    Image& hole = image("Hole", root, {10, 0}, {150, 150});
+    hole.setSprite("disc");
+    hole.object().add<Mask>().setShowMaskGraphic(false);
+    image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    auto makeAll = [&](glm::ivec2 size) {
+        int made = 0;
+        while (painter->makeMaskTargets(size) && made < 100) ++made;
+        return made;
+    };
+    const int all = makeAll({400, 200});
+    EXPECT_GT(all, 0);
+    EXPECT_EQ(makeAll({400, 200}), 0);
+    EXPECT_TRUE(drawsAsAFreshPainterWould());
+    EXPECT_EQ(makeAll({400, 200}), 0);  // the frame used them
+    EXPECT_EQ(makeAll({640, 360}), all);
+    EXPECT_EQ(makeAll({640, 360}), 0);
+    EXPECT_TRUE(drawsAsAFreshPainterWould());  // made again at the window's size
+    EXPECT_EQ(makeAll({400, 200}), 0);
+    EXPECT_COLOR(200, 100, kRed);  // the scene through the hole
+    EXPECT_COLOR(20, 20, kBlue);
+}
+
 TEST_F(Paint, AStretchedPictureKeptFromFrameToFrameDrawsAsAFreshPainterWould) {
     // A translucent picture drawn stretched (a disc 150 px in its picture, 137 or 145 on the screen)
     // drifting by fractions of a pixel, holding its size, then changing it: on the software
