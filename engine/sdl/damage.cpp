@@ -90,8 +90,6 @@ uint64_t Damage::wholePixelPrints(const DrawList& list, std::vector<uint64_t>& p
         pixels_.indices.assign(x.begin(), x.end());
         uint64_t p = fingerprint(pixels_, it);
         for (const float e : {lo.x, lo.y, hi.x, hi.y}) p = mix(p, uint64_t(int64_t(pixelOf(e))));
-        // A top or left edge halfway between pixels makes another shape of picture at its size.
-        p = mix(p, uint64_t(lo.x - std::floor(lo.x) == 0.5f) | uint64_t(lo.y - std::floor(lo.y) == 0.5f) << 1);
         // What it draws from: its picture made at its size, or its texture. Within kSameSize a
         // side of that texture's size the painter puts it one texel on a pixel, its far edges
         // then from the texture: whether it does counts, and where that is not sure, the exact

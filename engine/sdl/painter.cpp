@@ -596,10 +596,13 @@ Painter::ExactDraw Painter::exactDraw(const DrawList& list, const DrawItem& item
         for (int i = 1; i < n; ++i)
             for (int j = i; j > 0 && at[j] < at[j - 1]; --j) std::swap(at[j], at[j - 1]), std::swap(t[j], t[j - 1]);
         if (std::abs(t[0]) > 1e-4f || std::abs(t[n - 1] - 1.0f) > 1e-4f) return false;
+        // Each edge on the pixel the painter's other paths round it to (pixelOf, halves away
+        // from zero), counted from the first: rounding the distance instead puts a first edge
+        // halfway between pixels at -1.
         start = std::round(at[0]);
         k.n = n;
         for (int i = 0; i < n; ++i) {
-            k.at[i] = int(std::lround(at[i] - start));
+            k.at[i] = int(std::lround(at[i]) - std::lround(start));
             k.t[i] = t[i];
             if (i > 0 && (k.at[i] <= k.at[i - 1] || t[i] <= t[i - 1])) return false;
         }

@@ -342,6 +342,41 @@ TEST_F(Paint, UIPicturesStretchedBetweenPixelsComeOutInTheShapeTheyAreDrawn) {
     }
 }
 
+TEST_F(Paint, UIPicturesWithAnEdgeHalfwayBetweenPixelsDrawFromThePictureOfTheEdgesTheyRoundTo) {
+    // The disc stretched between edges halfway between pixels (left, top, right, bottom; some off
+    // the screen), with pictures made on a worker as in the window: drawn from the picture made
+    // at the whole pixels those edges round to, in the frame it lands there, not stretched while
+    // a picture of a shape a pixel off is made.
+    const glm::vec4 cases[] = {
+        {10.5f, 20.25f, 51.25f, 43.75f},  {10.25f, 20.5f, 51.25f, 43.75f}, {-10.5f, 20.25f, 30.25f, 43.75f},
+        {10.25f, -8.5f, 51.25f, 20.25f},  {10.25f, 20.25f, 51.5f, 43.5f},  {-7.5f, -5.5f, 41.5f, 37.5f},
+        {350.5f, 170.5f, 400.5f, 200.5f},
+    };
+    Image& img = image("Edges", overlay(), {0, 0}, {10, 10});
+    img.setSprite("disc");
+    auto place = [&](glm::vec4 e) {
+        UIRect& r = *img.object().get<UIRect>();
+        r.setAnchoredPosition({(e.x + e.z) * 0.5f - 200.0f, 100.0f - (e.y + e.w) * 0.5f});
+        r.setSize({e.z - e.x, e.w - e.y});
+        painter->textures().pump(0.0);
+        draw();
+        return picture();
+    };
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        painter->textures().startWorkers(1);
+        for (const glm::vec4& e : cases) {
+            SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z << " " << e.w);
+            const glm::vec4 whole{std::round(e.x), std::round(e.y), std::round(e.z), std::round(e.w)};
+            for (int f = 0; f <= sdl::TextureCache::kHoldFrames; ++f) place(whole);
+            painter->textures().finishAll();
+            const std::vector<Uint32> exact = place(whole);
+            EXPECT_TRUE(place(e) == exact);
+        }
+    }
+}
+
 TEST_F(Paint, SlicedImagesHaveNoSeamsAtAnyScale) {
     // A plain white sliced picture at sizes and places that put its slice edges between pixels;
     // the large ones have middles big enough to need cutting into smaller triangles.
