@@ -168,48 +168,59 @@ void Damage::add(const SDL_Rect& r) {
     areas_.push_back(r);
 }
 
-void Damage::merge(int64_t areaCost) {
-    if (areas_.size() > kMany) {  // a great many: one area round them all
-        for (size_t i = 1; i < areas_.size(); ++i) areas_[0] = unite(areas_[0], areas_[i]);
-        areas_.resize(1);
-        return;
-    }
-    // What merging each pair saves (negative: it costs more than it saves), kept up to date as
-    // pairs merge. Overlapping areas paint their common part twice, so merging those saves it.
-    const size_t n = areas_.size();
-    saving_.assign(n * n, 0);
-    auto saving = [&](size_t i, size_t j) {
-        return areaOf(areas_[i]) + areaOf(areas_[j]) + areaCost - areaOf(unite(areas_[i], areas_[j]));
-    };
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) saving_[i * n + j] = saving(i, j);
-    alive_.assign(n, true);
-    size_t count = n;
-    for (;;) {
-        size_t bi = 0, bj = 0;
-        int64_t best = 0;
-        bool found = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (!alive_[i]) continue;
-            for (size_t j = i + 1; j < n; ++j)
-                if (alive_[j] && (!found || saving_[i * n + j] > best)) {
-                    found = true;
-                    best = saving_[i * n + j];
-                    bi = i;
-                    bj = j;
-                }
+bool AreaMerge::operator()(std::vector<SDL_Rect>& areas, glm::ivec2 size) {
+    const SDL_Rect screen{0, 0, std::max(1, size.x), std::max(1, size.y)};
+    const int64_t areaCost = areaOf(screen) / kAreaCostShare;
+    const size_t n = areas.size();
+    if (n > kMany) {  // a great many: one area round them all
+        for (size_t i = 1; i < n; ++i) areas[0] = unite(areas[0], areas[i]);
+        areas.resize(1);
+    } else {
+        // What merging each pair saves (negative: it costs more than it saves), kept up to date as
+        // pairs merge. Overlapping areas paint their common part twice, so merging those saves it.
+        saving_.assign(n * n, 0);
+        auto saving = [&](size_t i, size_t j) {
+            return areaOf(areas[i]) + areaOf(areas[j]) + areaCost - areaOf(unite(areas[i], areas[j]));
+        };
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j) saving_[i * n + j] = saving(i, j);
+        alive_.assign(n, true);
+        size_t count = n;
+        for (;;) {
+            size_t bi = 0, bj = 0;
+            int64_t best = 0;
+            bool found = false;
+            for (size_t i = 0; i < n; ++i) {
+                if (!alive_[i]) continue;
+                for (size_t j = i + 1; j < n; ++j)
+                    if (alive_[j] && (!found || saving_[i * n + j] > best)) {
+                        found = true;
+                        best = saving_[i * n + j];
+                        bi = i;
+                        bj = j;
+                    }
+            }
+            if (!found || (best < 0 && count <= kMaxAreas)) break;
+            areas[bi] = unite(areas[bi], areas[bj]);
+            alive_[bj] = false;
+            --count;
+            for (size_t k = 0; k < n; ++k)
+                if (alive_[k] && k != bi) saving_[std::min(k, bi) * n + std::max(k, bi)] = saving(k, bi);
         }
-        if (!found || (best < 0 && count <= kMaxAreas)) break;
-        areas_[bi] = unite(areas_[bi], areas_[bj]);
-        alive_[bj] = false;
-        --count;
-        for (size_t k = 0; k < n; ++k)
-            if (alive_[k] && k != bi) saving_[std::min(k, bi) * n + std::max(k, bi)] = saving(k, bi);
+        size_t out = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (alive_[i]) areas[out++] = areas[i];
+        areas.resize(out);
     }
-    size_t out = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (alive_[i]) areas_[out++] = areas_[i];
-    areas_.resize(out);
+    bool merged = areas.size() < n;
+    int64_t cost = 0;
+    for (const SDL_Rect& r : areas) cost += areaOf(r) + areaCost;
+    // One pass over all of the screen costs less.
+    if (cost >= areaOf(screen) + areaCost && !(areas.size() == 1 && SDL_RectEquals(&areas[0], &screen))) {
+        areas.assign(1, screen);
+        merged = true;
+    }
+    return merged;
 }
 
 const std::vector<SDL_Rect>& Damage::compare(const DrawList& list, glm::vec2 worldOffset,
@@ -246,12 +257,7 @@ const std::vector<SDL_Rect>& Damage::compare(const DrawList& list, glm::vec2 wor
             for (size_t i = head; i < oldEnd; ++i) add(last_[i].bounds);
             for (size_t i = head; i < newEnd; ++i) add(next_[i].bounds);
         }
-        const int64_t areaCost = areaOf(screen) / kAreaCostShare;
-        merge(areaCost);
-        int64_t cost = 0;
-        for (const SDL_Rect& r : areas_) cost += areaOf(r) + areaCost;
-        // One pass over all of the screen costs less.
-        if (cost >= areaOf(screen) + areaCost) areas_.assign(1, screen);
+        merge_(areas_, {screen.w, screen.h});
     }
     std::swap(last_, next_);
     screen_ = list.screen;

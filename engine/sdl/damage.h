@@ -23,13 +23,26 @@
 
 namespace engine::sdl {
 
-class Damage {
+// Chooses the areas to repaint by what they cost: near ones are merged while a merge costs less
+// than it saves (overlapping ones always save their common part), at most kMaxAreas are kept, and
+// the whole screen is taken when one pass over it costs less. Keeps its buffers between calls.
+class AreaMerge {
 public:
     // At most this many areas; closer ones are merged into one.
     static constexpr size_t kMaxAreas = 8;
     // What one more area costs, as pixels painted: this share of the screen's.
     static constexpr int64_t kAreaCostShare = 48;
 
+    // Merges `areas` (on a screen of `size`); true when any were merged or the screen taken.
+    bool operator()(std::vector<SDL_Rect>& areas, glm::ivec2 size);
+
+private:
+    std::vector<int64_t> saving_;  // kept between calls
+    std::vector<bool> alive_;
+};
+
+class Damage {
+public:
     // Where a text item's lines land on the screen (a world text's without the world's offset).
     // Without it, a text is taken to reach as far as its lines could: the screen's width.
     using TextBounds = std::function<SDL_FRect(const DrawItem&)>;
@@ -61,14 +74,12 @@ private:
     };
     SDL_Rect boundsOf(const DrawList& list, const DrawItem& item, glm::vec2 worldOffset) const;
     void add(const SDL_Rect& r);
-    void merge(int64_t areaCost);
 
     TextBounds textBounds_;
     DrawList pixels_;  // wholePixelPrints()'s: one item as the painter places it
     std::vector<Item> last_, next_;
     std::vector<SDL_Rect> areas_;
-    std::vector<int64_t> saving_;  // merge()'s, kept between frames
-    std::vector<bool> alive_;
+    AreaMerge merge_;
     Screen screen_;
     Color clear_;
     glm::vec2 offset_{0.0f};

@@ -1302,7 +1302,11 @@ bool Painter::draw(const DrawList& list, glm::vec2 worldOffset, std::span<const 
         if (SDL_GetRendererOutputSize(renderer_, &size_.x, &size_.y) != 0)
             size_ = {list.screen.width, list.screen.height};
         offset_ = worldOffset;
-        for (SDL_Rect& a : painted_) growOverScaledCopies(list, a);
+        // Grown areas can overlap, and would paint their common part twice: merged as the damage
+        // merges its areas, then grown again over any scaled copy a merged one cuts.
+        do {
+            for (SDL_Rect& a : painted_) growOverScaledCopies(list, a);
+        } while (mergeAreas_(painted_, size_));
     }
     areas = painted_;
     for (size_t k = 0; k < areas.size(); ++k) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/sdl/damage.h"
 #include "engine/sdl/mask_parts.h"
 #include "engine/sdl/text.h"
 #include "engine/sdl/textures.h"
@@ -174,6 +175,7 @@ private:
     std::vector<std::vector<TextQuad>> textQuads_;  // per item of the list being drawn
     std::vector<TextQuad> measured_;                // textBounds()'s
     std::vector<SDL_Rect> painted_;                 // by the last draw of areas
+    AreaMerge mergeAreas_;                          // of those grown over scaled copies
     std::vector<ExactDraw> exact_;                  // per item of the list being drawn
     std::vector<SDL_Vertex> vertices_;
     TextCache::Line solid_;                 // a white square plain fills draw from (accelerated renderers)

@@ -298,6 +298,46 @@ TEST_F(Repaint, APictureDrawnStretchedIsNotCutByAnArea) {
     }
 }
 
+TEST_F(Repaint, AreasGrownOverStretchedPicturesPaintNoPixelTwice) {
+    // Two discs moving far apart over the ends of a translucent picture drawn stretched: each of
+    // their areas grows over all of it, and the two would overlap there. Their union reaches a
+    // second stretched picture (lower right) that neither reaches alone.
+    addStripes();
+    auto stretched = [&](glm::vec2 at, glm::vec2 scale, float alpha) {
+        Object& o = w.createObject("stripes");
+        o.transform().setPosition({at.x, at.y, 0.0f});
+        o.transform().setLocalScale({scale.x, scale.y, 1.0f});
+        auto& s = o.add<SpriteRenderer>();
+        s.setSprite("stripes");
+        s.setColor({1, 1, 1, alpha});
+    };
+    stretched({0.0f, 0.3f}, {8.0f, 4.0f}, 0.6f);       // 172..468 across, 104..196 down
+    stretched({2.135f, -0.365f}, {3.0f, 1.0f}, 1.0f);  // 478..589, 205..228
+    Transform* discs[2];
+    for (Transform*& d : discs) {
+        Object& o = w.createObject("disc");
+        o.transform().setLocalScale({0.5f, 0.5f, 1.0f});  // its picture's own size: not stretched
+        auto& s = o.add<SpriteRenderer>();
+        s.setSprite("disc");
+        s.setSortingOrder(1);
+        d = &o.transform();
+    }
+    EXPECT_DOUBLE_EQ(paint(), 1.0);
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        discs[0]->setPosition({-1.5f + 0.013f * float(f), -0.2f, 0.0f});  // over its left end, and below
+        discs[1]->setPosition({1.5f, 0.85f - 0.017f * float(f), 0.0f});   // over its right end, and above
+        EXPECT_GT(paint(), 0.0);
+        EXPECT_EQ(differences(), 0);
+        const std::vector<SDL_Rect>& areas = partialPainter->painted();
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j)
+                EXPECT_FALSE(SDL_HasIntersection(&areas[i], &areas[j]))
+                    << areas[i].x << "," << areas[i].y << " " << areas[i].w << "x" << areas[i].h << " and "
+                    << areas[j].x << "," << areas[j].y << " " << areas[j].w << "x" << areas[j].h;
+    }
+}
+
 TEST_F(Repaint, UIPicturesChangeWhenTheyLandOnOtherPixels) {
     // UI pictures moving by fractions of a pixel a frame, printed by the pixels they land on (as
     // the software renderer's window does): one whose print stays is not repainted, and the
