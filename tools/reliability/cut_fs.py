@@ -1,6 +1,7 @@
 """A loop-mounted ext4 image that the power can be cut under (root only), for the power-cut loops."""
 import fcntl
 import os
+import signal
 import struct
 import subprocess
 
@@ -48,11 +49,19 @@ class Mount:
         self.umount()
         return True
 
-    def cut(self):
-        """Shuts the file system down without flushing its journal: what the device holds is all that
-        survives, as after a power cut."""
-        fd = os.open(self.path, os.O_RDONLY)
+    def cut(self, writer):
+        """Cuts the power under `writer` (a running Popen): stops it, shuts the file system down without
+        flushing its journal (what the device holds is all that survives) and kills it. The writer is
+        stopped first because an fsync or fdatasync still running when the file system goes down can
+        return success although its commit never reached the device; a real cut leaves no process to
+        print that. Stopped, the writer's printing thread runs nothing more, so what it confirmed was
+        synced before the cut."""
+        os.kill(writer.pid, signal.SIGSTOP)
         try:
-            fcntl.ioctl(fd, FS_IOC_GOINGDOWN, struct.pack("I", GOING_NOLOGFLUSH))
+            fd = os.open(self.path, os.O_RDONLY)
+            try:
+                fcntl.ioctl(fd, FS_IOC_GOINGDOWN, struct.pack("I", GOING_NOLOGFLUSH))
+            finally:
+                os.close(fd)
         finally:
-            os.close(fd)
+            writer.kill()

@@ -5,10 +5,10 @@
                  [--in-place | --background] [--expect-loss]
 
 Each cut mounts the image, starts `vr_save_writer write` on it (saves with rising coins, each number
-printed once its save returned: a confirmed value), shuts the file system down at a random moment with
-the shutdown ioctl without flushing its journal (what the device holds at that moment is all that
-survives, as after a power cut), then unmounts, mounts again (the journal is replayed) and reads the
-file with the game's reader. It fails when the file cannot be read or holds fewer coins than were
+printed once its save returned: a confirmed value), at a random moment stops it and shuts the file
+system down under it with the shutdown ioctl without flushing its journal (what the device holds at
+that moment is all that survives, as after a power cut; nothing printed after it counts), kills it,
+then unmounts, mounts again (the journal is replayed) and reads the file with the game's reader. It fails when the file cannot be read or holds fewer coins than were
 confirmed. --in-place writes the control instead (the file rewritten in place, no sync, no rename);
 with --expect-loss the run passes only if the check catches it. --background hands the saves to the save
 file's writer thread, three at a time, confirming the last once the writer says it landed. Needs root (loop devices, mount and
@@ -70,7 +70,7 @@ def main():
             reader = threading.Thread(target=lambda: confirmed.extend(int(x) for x in writer.stdout))
             reader.start()
             time.sleep(rng.uniform(0.01, args.max_delay))
-            fs.cut()
+            fs.cut(writer)
             try:
                 writer.wait(timeout=30)
             except subprocess.TimeoutExpired:

@@ -8,8 +8,9 @@ Each cut starts `vr_save_writer wheel` in a fresh folder: round r owes a spin, d
 them as the game does (the preference store's note and the save file's record each written by its
 own writer thread, the entry dropped on a later frame once the file holds the record), printing
 "start r", "owed r" once the drawn prize is on the device and "paid r" once its entry is gone. At a
-random moment the writer is killed with SIGKILL, or with --power-cut the loop-mounted ext4 under it
-is shut down without flushing its journal (root only; skipped otherwise). Then `wheel-check` starts
+random moment the writer is killed with SIGKILL, or with --power-cut it is stopped, the loop-mounted
+ext4 under it is shut down without flushing its journal and it is killed (root only; skipped
+otherwise). Then `wheel-check` starts
 as the game's next start does and settles what is owed. Rounds pay 1, 2, 3 ... coins, so the purse
 must be 1 + 2 + ... + k for the k rounds paid: k at least the last round owed (nothing lost) and at
 most the last round started (nothing paid twice), with no drawn prize left owed.
@@ -77,7 +78,7 @@ def main():
             reader.start()
             time.sleep(rng.uniform(0.01, args.max_delay))
             if mount:
-                mount.cut()
+                mount.cut(writer)
             else:
                 writer.send_signal(signal.SIGKILL)
             try:
