@@ -1015,6 +1015,24 @@ void Painter::splitShape(const DrawList& list, const DrawItem& item, const Sprit
     splitMask(*sprite.alpha, quad, {uvLo.x, uvLo.y, uvHi.x - uvLo.x, uvHi.y - uvLo.y}, area, out);
 }
 
+size_t Painter::coveredBefore(const DrawList& list) {
+    const auto mask = std::find_if(list.items.begin(), list.items.end(),
+                                   [](const DrawItem& i) { return i.kind == DrawKind::MaskBegin; });
+    if (mask == list.items.end() || mask->maskDepth != 1 || mask + 1 == list.items.end()) return 0;
+    // A mask of no area covers no pixel. (Items outside the area of one that has some are drawn
+    // all the same: fewer draws in a call can move OpenGL's rounding by a level.)
+    auto verts = list.verticesOf(*mask);
+    glm::vec2 lo = verts.empty() ? glm::vec2(0.0f) : verts[0].position, hi = lo;
+    for (const DrawVertex& v : verts) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+    if (hi.x > lo.x && hi.y > lo.y) return 0;
+    // The first item in it: drawn outside it only, opaque, over all of the screen.
+    DrawItem cover = *(mask + 1);
+    if (cover.kind == DrawKind::Text || cover.maskDepth != 1 || cover.coverage != Coverage::OutsideMask) return 0;
+    cover.maskDepth = 0;
+    cover.coverage = Coverage::Everywhere;
+    return coversScreen(list, cover) ? size_t(mask - list.items.begin()) : 0;
+}
+
 void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     flush();
     const int depth = std::max(1, item.maskDepth);
@@ -1209,9 +1227,18 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         }
         ++calls_.clears;
     }
+    covered_ = coveredBefore(list);
     for (size_t i = 0; i < list.items.size(); ++i) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawKind::MaskEnd) continue;
+        if (i < covered_) {
+            // Hidden under the cover: left out, its picture still asked for as when drawn.
+            auto verts = list.verticesOf(item);
+            if (item.sprite && !verts.empty() && onScreen(item, verts) &&
+                !(exact_[i].can && textures_.exact(*item.sprite, exact_[i].shape)))
+                textures_.get(*item.sprite, textureScale(item));
+            continue;
+        }
         if (area_) {
             const SDL_Rect b = itemBounds(list, i);
             if (!SDL_HasIntersection(&b, area_)) continue;

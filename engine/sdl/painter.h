@@ -139,6 +139,10 @@ private:
     void forgetStretches(bool all);
     void drawTriangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* indices, int indexCount);
     void beginMask(const DrawList& list, const DrawItem& item);
+    // A frame whose first mask has no area and an opaque cover over the whole screen outside it
+    // (a wipe's first frames): nothing drawn before the mask shows. Gives the mask's index; 0
+    // where there is no such cover.
+    size_t coveredBefore(const DrawList& list);
     void openRun(const DrawList& list, size_t first, Coverage c, int depth);
     void closeRun();
     void copy(SDL_Texture* from, Target& to, SDL_BlendMode mode, const SDL_Rect* area);
@@ -213,6 +217,7 @@ private:
     const SDL_Rect* area_ = nullptr;  // the part being repainted; null: all
     bool sameFrame_ = false;          // another area of the frame just painted: its texts are laid out
     Run run_;
+    size_t covered_ = 0;  // items before this one are hidden under a cover
     Calls calls_;
 };
 

@@ -558,7 +558,8 @@ TEST_F(Paint, AWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
         glm::vec2 at, size;
     } frames[] = {
         {{0, 0}, {24, 24}},     {{0, 0}, {180, 180}},     {{30, -10}, {390, 390}}, {{0, 0}, {440, 440}},
-        {{0, 0}, {1000, 1000}}, {{-190, 40}, {250, 120}}, {{100, 0}, {-300, 300}}, {{10.5f, 3.25f}, {101.5f, 60.75f}}};
+        {{0, 0}, {1000, 1000}}, {{-190, 40}, {250, 120}}, {{100, 0}, {-300, 300}}, {{10.5f, 3.25f}, {101.5f, 60.75f}},
+        {{0, 0}, {0, 0}},       {{-60, 0}, {0, 80}}};  // no area: all the cover
     for (const char* renderer : {"software", "opengl"}) {
         SCOPED_TRACE(renderer);
         if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
@@ -588,6 +589,39 @@ TEST_F(Paint, AWipeLooksAsWithItsCoverageWorkedOutAtEveryPixel) {
                     for (int shift = 0; shift < 24; shift += 8)
                         off += std::abs(int((direct[i] >> shift) & 255) - int((worked[i] >> shift) & 255)) > tolerance;
                 EXPECT_EQ(off, 0);
+            }
+        }
+    }
+}
+
+TEST_F(Paint, WhatACoverHidesIsLeftOutOnlyWhereTheCoverIsOpaque) {
+    // A wipe's cover over the whole screen around a hole: the scene shows through the hole, and
+    // through the cover where it is translucent, on both renderers.
+    Object& root = overlay();
+    image("Scene", root, {-100, 0}, {120, 120}, {1, 0, 0, 1});
+    Image& hole = image("Hole", root, {100, 0}, {60, 60});
+    hole.setSprite("disc");
+    hole.object().add<Mask>().setShowMaskGraphic(false);
+    Image& cover = image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    const struct {
+        float alpha;
+        glm::vec2 hole;
+        SDL_Color scene;  // what shows where the scene is, far from the hole
+    } cases[] = {{1.0f, {60, 60}, kBlue},
+                 {1.0f, {0, 0}, kBlue},
+                 {0.5f, {60, 60}, {128, 0, 127, 255}},
+                 {0.5f, {0, 0}, {128, 0, 127, 255}}};
+    for (const char* renderer : {"software", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        if (renderer == std::string("opengl") && !useOpenGL({400, 200})) GTEST_SKIP() << "no OpenGL here";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.alpha) + " " + std::to_string(c.hole.x));
+            cover.setColor({0, 0, 1, c.alpha});
+            hole.object().get<UIRect>()->setSize(c.hole);
+            draw();
+            EXPECT_COLOR(100, 100, c.scene);
+            if (c.hole.x > 0) {
+                EXPECT_COLOR(300, 100, kBackground);  // through the hole
             }
         }
     }
