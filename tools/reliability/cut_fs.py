@@ -54,8 +54,8 @@ class Mount:
         flushing its journal (what the device holds is all that survives) and kills it. The writer is
         stopped first because an fsync or fdatasync still running when the file system goes down can
         return success although its commit never reached the device; a real cut leaves no process to
-        print that. Stopped, the writer's printing thread runs nothing more, so what it confirmed was
-        synced before the cut."""
+        print that. The stop holds the writer's main thread, which prints, before the shutdown: what it
+        printed was synced before the cut."""
         os.kill(writer.pid, signal.SIGSTOP)
         try:
             fd = os.open(self.path, os.O_RDONLY)
