@@ -133,7 +133,10 @@ void TextureCache::release(Entry& e) {
 }
 
 bool TextureCache::place(Entry& e, SDL_Surface* picture, int pad, bool opaque) {
-    if (pad > 0) {
+    // An opaque picture that can be in the window's own format (the software renderer, where pages
+    // share no calls) gets a texture of its own in it: SDL copies it row by row, not pixel by pixel.
+    const bool ownFormat = opaque && opaqueFormat_ != Uint32(SDL_PIXELFORMAT_ARGB8888);
+    if (pad > 0 && !ownFormat) {
         for (size_t i = 0; i <= pages_.size(); ++i) {
             if (i == pages_.size()) {
                 SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,

@@ -5,6 +5,7 @@
 // window's own format, and the old picture cache removed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -410,8 +411,9 @@ TEST(SpriteCache, AtlasNeighboursDoNotBleedIntoEachOther) {
 }
 
 TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDrawTheSame) {
-    // SDL's software renderer copies a picture of its window's format row by row: opaque pictures
-    // of their own go in it, the rest stay ARGB, and every one draws as on an ARGB target.
+    // SDL's software renderer copies a picture of its window's format row by row: opaque pictures,
+    // small ones too (off the atlas pages), go in it, the rest stay ARGB, and every one draws as on
+    // an ARGB target.
     Files files;
     auto info = [&](const char* name, int w, int h, const std::string& body) {
         return SpriteInfo{name, files.svg(name, body, w, h).string(), {w, h}, 100, {0.5f, 0.5f}, {}};
@@ -423,6 +425,8 @@ TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDraw
     const SpriteInfo clear =
         info("clear", 400, 300, ramp + R"svg(<rect width="400" height="300" fill="url(#g)" opacity="0.6"/>)svg");
     const SpriteInfo small = info("small", 40, 20, R"svg(<rect width="40" height="20" fill="#336699"/>)svg");
+    const SpriteInfo smallClear =
+        info("smallClear", 40, 20, R"svg(<rect width="40" height="20" fill="#336699" opacity="0.6"/>)svg");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("textures", 0, 0, 400, 300, SDL_WINDOW_HIDDEN);
@@ -440,13 +444,16 @@ TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDraw
         }
         std::vector<Uint32> out(400 * 300);
         if (!t) return out;
-        SDL_QueryTexture(t.texture, &format, nullptr, nullptr, nullptr);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t.texture, &format, nullptr, &tw, &th);
         SDL_SetRenderDrawColor(r, 90, 90, 90, 255);
         SDL_RenderClear(r);
         SDL_SetTextureBlendMode(t.texture, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_Rect src{int(t.uv.x * 1024.0f), int(t.uv.y * 1024.0f), 40, 20};
-        const SDL_Rect dst{30, 40, 40, 20};
-        SDL_RenderCopy(r, t.texture, t.uv.w < 1.0f ? &src : nullptr, t.uv.w < 1.0f ? &dst : nullptr);
+        // One for one, at (30, 40).
+        const SDL_Rect src{int(std::lround(t.uv.x * float(tw))), int(std::lround(t.uv.y * float(th))),
+                           int(std::lround(t.uv.w * float(tw))), int(std::lround(t.uv.h * float(th)))};
+        const SDL_Rect dst{30, 40, src.w, src.h};
+        SDL_RenderCopy(r, t.texture, &src, &dst);
         SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), 400 * 4);
         return out;
     };
@@ -456,7 +463,9 @@ TEST(SpriteCache, OnASoftwareWindowOpaquePicturesOfTheirOwnAreInItsFormatAndDraw
         if (threads >= 0) onWindow.startWorkers(threads);
         for (const auto& [sprite, format] :
              {std::pair{&opaque, xrgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888},
-              std::pair{&clear, SDL_PIXELFORMAT_ARGB8888}, std::pair{&small, SDL_PIXELFORMAT_ARGB8888}}) {
+              std::pair{&clear, SDL_PIXELFORMAT_ARGB8888},
+              std::pair{&small, xrgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888},
+              std::pair{&smallClear, SDL_PIXELFORMAT_ARGB8888}}) {
             SCOPED_TRACE(sprite->name);
             Uint32 made = 0, reference = 0;
             const std::vector<Uint32> a = draw(software, onWindow, *sprite, made);
