@@ -230,8 +230,9 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
 
 SDL_Texture* Painter::stretched(SDL_Texture* from, const SDL_Rect& src, glm::ivec2 size) {
     // SDL's software renderer stretches a scaled copy into a picture of its drawn size, every copy,
-    // and blends that. A stretch asked for in two frames in a row (a cloud drifting by) is made
-    // once the same way and kept while it is asked for; one that changes (a coin spinning) is not.
+    // and blends that. A stretch asked for again within kStretchKeepFrames (a cloud drifting by, a
+    // coin turning back to a width it had) is made once the same way and kept while it is asked
+    // for; one asked for once (a popup growing) is not.
     if (!sprites_) return nullptr;
     auto same = [&](const Stretch& s) { return s.from == from && SDL_RectEquals(&s.src, &src) && s.size == size; };
     auto it = std::find_if(stretches_.begin(), stretches_.end(), same);
@@ -239,13 +240,14 @@ SDL_Texture* Painter::stretched(SDL_Texture* from, const SDL_Rect& src, glm::ive
         stretches_.push_back({from, src, size, nullptr, frames_});
         return nullptr;
     }
-    const bool again = it->frame + 1 == frames_;
     it->frame = frames_;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(from, &mode);
-    if (!it->picture && again &&
+    const long pixels = long(size.x) * size.y;
+    if (!it->picture && stretchPixels_ + pixels <= kStretchBudget &&
         (it->picture =
              SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x, size.y))) {
+        stretchPixels_ += pixels;
         SDL_Texture* was = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, it->picture);
         SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
@@ -260,8 +262,11 @@ SDL_Texture* Painter::stretched(SDL_Texture* from, const SDL_Rect& src, glm::ive
 
 void Painter::forgetStretches(bool all) {
     std::erase_if(stretches_, [&](const Stretch& s) {
-        if (!all && s.frame + 1 >= frames_) return false;
-        if (s.picture) SDL_DestroyTexture(s.picture);
+        if (!all && s.frame + kStretchKeepFrames >= frames_) return false;
+        if (s.picture) {
+            SDL_DestroyTexture(s.picture);
+            stretchPixels_ -= long(s.size.x) * s.size.y;
+        }
         return true;
     });
 }

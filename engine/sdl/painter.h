@@ -13,7 +13,8 @@
 // sampled nearest (the same picture as linear, far cheaper), and a UI picture drawn stretched is
 // drawn from one made at its drawn size once there is one. The software renderer gets upright
 // rectangles as copies instead, each alone (it draws them that way anyway), and a stretched copy
-// that comes again frame after frame (a cloud drifting by) is stretched once and kept.
+// that comes again (a cloud drifting by, a coin turning back to a width it had) is stretched once
+// and kept.
 //
 // Masks: SDL renderers have no stencil, so the stencil is kept as two grey coverage textures per
 // mask depth: inside (the stencil is at that depth) and outside (it is not), built from the mask
@@ -206,10 +207,13 @@ private:
         SDL_Texture* from = nullptr;
         SDL_Rect src{0, 0, 0, 0};
         glm::ivec2 size{0};
-        SDL_Texture* picture = nullptr;  // made once asked for two frames in a row
+        SDL_Texture* picture = nullptr;  // made once asked for again
         uint64_t frame = 0;              // last asked for
     };
+    static constexpr uint64_t kStretchKeepFrames = 120;  // two seconds: a coin's turn comes round
+    static constexpr long kStretchBudget = 1L << 20;     // pixels of kept stretches, 4 MiB
     std::vector<Stretch> stretches_;
+    long stretchPixels_ = 0;
     uint64_t frames_ = 0;
     uint64_t stretchChanges_ = 0;  // textures_.changes() when the stretches were checked
     bool sprites_ = false;         // a sprite is being drawn (its stretches may be kept)

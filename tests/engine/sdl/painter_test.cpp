@@ -509,15 +509,16 @@ TEST_F(Paint, MaskTexturesMadeAheadAreMadeOnceForEachWindowSizeAndDrawAsAFreshPa
 
 TEST_F(Paint, AStretchedPictureKeptFromFrameToFrameDrawsAsAFreshPainterWould) {
     // A translucent picture drawn stretched (a disc 150 px in its picture, 137 or 145 on the screen)
-    // drifting by fractions of a pixel, holding its size, then changing it: on the software
-    // renderer a stretch asked for again is kept; each frame is still the picture a new painter
-    // draws of it.
+    // drifting by fractions of a pixel, holding its size, then changing it and going back to sizes
+    // it had (a coin turning): on the software renderer a stretch asked for again is kept; each
+    // frame is still the picture a new painter draws of it.
     Object& disc = sprite("disc", {0, 0, 0}, {}, {1.37f, 1.37f, 1});
     disc.get<SpriteRenderer>()->setColor({1, 1, 1, 0.8f});
     const struct {
         float x, scale;
     } frames[] = {{0.0f, 1.37f}, {0.003f, 1.37f}, {0.006f, 1.37f}, {0.4f, 1.37f}, {0.4f, 1.45f},
-                  {0.4f, 1.45f}, {-0.5f, 1.37f},  {-0.5f, 1.37f},  {-1.9f, 1.37f}};  // the last half off the screen
+                  {0.4f, 1.45f}, {-0.5f, 1.37f},  {-0.5f, 1.37f},  {0.4f, 1.45f}, {0.4f, 1.41f},
+                  {0.4f, 1.37f}, {0.4f, 1.45f},   {-1.9f, 1.37f}};  // the last half off the screen
     for (const auto& f : frames) {
         SCOPED_TRACE(std::to_string(f.x) + " " + std::to_string(f.scale));
         disc.transform().setPosition({f.x, 0, 0});
