@@ -116,14 +116,13 @@ public:
         }
         return s;
     }
-    // Rising to `side` (pictures: the first may be a pixel short of 0 from rounding) and from 0
-    // to 1 (art), as the painter asks for them.
+    // Rising from 0 to `side` (pictures) and from 0 to 1 (art), as the painter asks for them.
     Knots knots(int side) {
         Knots k;
         k.n = int(integer(2, 4));
-        for (int& v : k.at) v = int(integer(-1, TextureCache::kMaxRasterSide));
+        for (int& v : k.at) v = int(integer(0, TextureCache::kMaxRasterSide));
         for (float& v : k.t) v = number();
-        if (!ok_ || k.at[0] > 0 || k.at[k.n - 1] != side || k.t[0] != 0.0f || k.t[k.n - 1] != 1.0f) fail();
+        if (!ok_ || k.at[0] != 0 || k.at[k.n - 1] != side || k.t[0] != 0.0f || k.t[k.n - 1] != 1.0f) fail();
         for (int i = 1; ok_ && i < k.n; ++i)
             if (k.at[i] <= k.at[i - 1] || !(k.t[i] > k.t[i - 1])) fail();
         return k;

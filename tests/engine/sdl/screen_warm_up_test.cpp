@@ -49,8 +49,7 @@ TEST(ScreenRecord, IsReadBackBitForBitAndAnythingElseIsRefused) {
     r.texts.push_back({"no font", "", 12, {10.0f, 10.0f}, TextAnchor::UpperLeft, false, 1.0f});
     r.sprites.push_back({"run/runner", 2.25f});
     r.pictures.push_back(
-        {"ui/pill",
-         {{250, 64}, knots({0, 32, 218, 250}, {0.0f, 0.145f, 0.854f, 1.0f}), knots({-1, 64}, {0.0f, 1.0f})}});
+        {"ui/pill", {{250, 64}, knots({0, 32, 218, 250}, {0.0f, 0.145f, 0.854f, 1.0f}), knots({0, 64}, {0.0f, 1.0f})}});
     const std::string bytes = r.write();
     const std::optional<ScreenRecord> back = ScreenRecord::read(bytes);
     ASSERT_TRUE(back);
@@ -66,7 +65,7 @@ TEST(ScreenRecord, IsReadBackBitForBitAndAnythingElseIsRefused) {
     EXPECT_TRUE(std::signbit(back->texts[1].box.y));
     ASSERT_EQ(back->pictures.size(), 1u);
     EXPECT_EQ(back->pictures[0].shape.cols.at[2], 218);
-    EXPECT_EQ(back->pictures[0].shape.rows.at[0], -1);
+    EXPECT_EQ(back->pictures[0].shape.rows.at[1], 64);
     EXPECT_EQ(back->sprites.at(0).scale, 2.25f);
 
     const std::string head = "screen-warm-up 1\nscreen 1280 720\n";
@@ -94,6 +93,8 @@ TEST(ScreenRecord, IsReadBackBitForBitAndAnythingElseIsRefused) {
         {"alignment out of range", head + "text 30 43d20000 42300000 9 0 3f800000 /f.ttf SKIP\n"},
         {"knots past the side", head + "picture p 70 50 2 0 71 0 0 00000000 3f800000 00000000 00000000 2 0 50 0 0 "
                                        "00000000 3f800000 00000000 00000000\n"},
+        {"knots not from 0", head + "picture p 70 50 2 -1 70 0 0 00000000 3f800000 00000000 00000000 2 0 50 0 0 "
+                                    "00000000 3f800000 00000000 00000000\n"},
         {"knots falling", head + "picture p 70 50 3 0 40 30 70 00000000 3f000000 3f400000 3f800000 2 0 50 0 0 "
                                  "00000000 3f800000 00000000 00000000\n"},
         {"art not from 0 to 1", head + "picture p 70 50 2 0 70 0 0 00000000 3f000000 00000000 00000000 2 0 50 0 0 "
