@@ -168,13 +168,23 @@ void Desktop::begin(FrameDriver& driver) {
         textures.pump(kPictureSeconds);
         makeMaskTargets({screen.width, screen.height});
         buildDrawList(w, list_);
+        // The screen after the preloader lays its texts out in its first frame and, when that made
+        // new lines (none were made ahead), is painted in the next, the preloader's picture staying
+        // up a frame more: each half fits in a frame.
+        if (screens_.arriving()) {
+            const size_t lines = painter_->texts().size();
+            for (const DrawItem& item : list_.items)
+                if (item.kind == DrawKind::Text) painter_->textBounds(item);
+            if (painter_->texts().size() != lines) return shownPrint_;
+        }
         shakeOffset_ = shake_.offset(now());
         uint64_t offset;
         static_assert(sizeof offset == sizeof shakeOffset_);
         std::memcpy(&offset, &shakeOffset_, sizeof offset);
         uint64_t print = fingerprint(list_, &prints_);
         if (wholePixels_) print = damage_.wholePixelPrints(list_, prints_, texels_);
-        return print ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
+        shownPrint_ = print ^ offset ^ (textures.changes() * 0x9E3779B97F4A7C15ull);
+        return shownPrint_;
     };
     frame.draw = [this, pictures = uint64_t(0)](World&) mutable {
         // A sprite's picture changed (made, or a bigger one in its place): all is drawn again.

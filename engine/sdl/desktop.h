@@ -105,6 +105,7 @@ private:
     std::vector<SDL_Rect> painted_;       // where the last frame was painted; empty: all of it
     std::unique_ptr<DrawWarmUp> warmUp_;  // until every kind was drawn once
     ScreenWarmUp screens_;                // the screen after the preloader, made ready under it
+    uint64_t shownPrint_ = 0;             // the last frame's fingerprint
     glm::ivec2 aheadSize_{0};             // the window's size the last frame
     bool keptTold_ = false;
     uint64_t start_ = 0;

@@ -66,6 +66,8 @@ public:
     void step(int scene, glm::ivec2 screen, TextCache& texts, TextureCache& pictures, const SpriteLibrary& sprites,
               double seconds);
     bool active() const { return state_ != State::Idle; }
+    // From the step that saw the next scene come until the next step: its first frame.
+    bool arriving() const { return state_ == State::Recording && frames_ == 0; }
 
     // Frames of the next scene whose texts are recorded, and the frame its pictures are taken at
     // (three seconds: the sizes its first animations held for a while were asked for by then).

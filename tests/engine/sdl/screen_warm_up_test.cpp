@@ -153,17 +153,19 @@ TEST(ScreenWarmUp, TheNextScreensTextsAndPicturesAreMadeUnderThePreloaderAtTheSa
     // A launch up to scene 1's first frame: what that frame found made, and what it had to make.
     struct Found {
         bool exact = false, sharp = false, laidOut = false;
+        int arriving = 0;  // frames in which scene 1 was said to be arriving: its first alone
     };
     auto launch = [&](glm::ivec2 screen) {
         Found found;
         Launch l(target->renderer(), font, file, library);
         l.warm.start(0, screen, l.pictures, l.sprites);
         for (int f = 0; f < 5; ++f) {
-            l.frame(0, screen, [] {});
+            l.frame(0, screen, [&] { found.arriving += l.warm.arriving() ? 100 : 0; });
             l.pictures.finishAll();
         }
         const size_t lines = l.texts.size();
         l.frame(1, screen, [&] {
+            found.arriving += l.warm.arriving();
             found.exact = bool(l.pictures.exact(pill, stretched(70, 50)));
             const SpriteTexture t = l.pictures.get(icon, 2.0f);
             found.sharp = t && t.uv.w * float(TextureCache::kAtlasSide) == 80.0f;
@@ -171,7 +173,10 @@ TEST(ScreenWarmUp, TheNextScreensTextsAndPicturesAreMadeUnderThePreloaderAtTheSa
             found.laidOut = l.texts.size() == lines;
         });
         for (int f = 1; f <= ScreenWarmUp::kPictureFrames; ++f) {
-            l.frame(1, screen, [&] { drawHome(l); });
+            l.frame(1, screen, [&] {
+                found.arriving += l.warm.arriving() ? 100 : 0;
+                drawHome(l);
+            });
             l.pictures.finishAll();
         }
         EXPECT_FALSE(l.warm.active());
@@ -181,11 +186,13 @@ TEST(ScreenWarmUp, TheNextScreensTextsAndPicturesAreMadeUnderThePreloaderAtTheSa
     // First launch: nothing recorded yet. The second finds it all made.
     const Found first = launch({1280, 720});
     EXPECT_FALSE(first.exact || first.sharp || first.laidOut);
+    EXPECT_EQ(first.arriving, 1);
     ASSERT_TRUE(fs::exists(file));
     const Found second = launch({1280, 720});
     EXPECT_TRUE(second.exact);
     EXPECT_TRUE(second.sharp);
     EXPECT_TRUE(second.laidOut);
+    EXPECT_EQ(second.arriving, 1);
     // Another window size: the sizes recorded are not this one's.
     const Found resized = launch({1920, 1080});
     EXPECT_FALSE(resized.exact);
