@@ -28,6 +28,10 @@ constexpr double kPictureSeconds = 0.004;
 #endif
 // The time a frame spends on the draw warm-up (at least one kind).
 constexpr double kWarmUpSeconds = 0.004;
+// The screen after the preloader, when its texts were not made ahead: the time each of its first
+// frames spends laying them out (at least one), and how many frames may show nothing new for it.
+constexpr double kArrivalTextSeconds = 0.007;
+constexpr int kArrivalFrames = 2;
 }  // namespace
 
 std::string fallbackFontPath(const std::string& assetsDir) { return assetsDir + "/fonts/DejaVuSans.ttf"; }
@@ -168,15 +172,11 @@ void Desktop::begin(FrameDriver& driver) {
         textures.pump(kPictureSeconds);
         makeMaskTargets({screen.width, screen.height});
         buildDrawList(w, list_);
-        // The screen after the preloader lays its texts out in its first frame and, when that made
-        // new lines (none were made ahead), is painted in the next, the preloader's picture staying
-        // up a frame more: each half fits in a frame.
-        if (screens_.arriving()) {
-            const size_t lines = painter_->texts().size();
-            for (const DrawItem& item : list_.items)
-                if (item.kind == DrawKind::Text) painter_->textBounds(item);
-            if (painter_->texts().size() != lines) return shownPrint_;
-        }
+        // The screen after the preloader with texts not made ahead (a first launch) lays them out
+        // in its first frames, the preloader's picture staying up, and is painted in the next: no
+        // frame holds the scene's start, all its texts and its first paint.
+        if (screens_.arriving()) arrival_ = 0;
+        if (arrival_ >= 0 && layOutArrival()) return shownPrint_;
         shakeOffset_ = shake_.offset(now());
         uint64_t offset;
         static_assert(sizeof offset == sizeof shakeOffset_);
@@ -279,6 +279,26 @@ void Desktop::makeMaskTargets(glm::ivec2 size) {
     aheadSize_ = size;
     if (firstPresent_ || warmUp_ || resized) return;
     painter_->makeMaskTargets(size);
+}
+
+bool Desktop::layOutArrival() {
+    const size_t lines = painter_->texts().size();
+    const double until = now() + kArrivalTextSeconds;
+    bool all = true;
+    for (const DrawItem& item : list_.items) {
+        if (item.kind != DrawKind::Text) continue;
+        if (painter_->texts().size() != lines && now() >= until) {
+            all = false;
+            break;
+        }
+        painter_->textBounds(item);
+    }
+    // Its first frame, or one that ran out of time, shows nothing new; one that laid out the rest
+    // of the texts, or made none, is painted.
+    const bool made = painter_->texts().size() != lines;
+    if (made && (arrival_ == 0 || !all) && ++arrival_ < kArrivalFrames) return true;
+    arrival_ = -1;
+    return false;
 }
 
 void Desktop::warmUp(SDL_Point spot) {

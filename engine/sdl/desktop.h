@@ -82,6 +82,9 @@ private:
     // picture as not kept.
     void present();  // what was painted, onto the screen
     void readCorner(const std::function<void(uint32_t)>& then);
+    // Lays out the texts of the screen after the preloader for a while; true when the frame is to
+    // show nothing new (the texts go on in the next).
+    bool layOutArrival();
     // The next kinds of the draw warm-up, at a pixel the frame paints over (see DrawWarmUp).
     void warmUp(SDL_Point spot);
     // The textures of the first frame with a mask (the run's opening wipe), made ahead one a frame
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<DrawWarmUp> warmUp_;  // until every kind was drawn once
     ScreenWarmUp screens_;                // the screen after the preloader, made ready under it
     uint64_t shownPrint_ = 0;             // the last frame's fingerprint
+    int arrival_ = -1;                    // frames the screen after the preloader showed nothing new
     glm::ivec2 aheadSize_{0};             // the window's size the last frame
     bool keptTold_ = false;
     uint64_t start_ = 0;
