@@ -214,7 +214,7 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
     }
     const int sx0 = int(std::lround(s0.x)), sy0 = int(std::lround(s0.y));
     SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(s1.x)) - sx0), std::max(1, int(std::lround(s1.y)) - sy0)};
-    if (software_ && q.flip == SDL_FLIP_NONE && (src.w != int(dst.w) || src.h != int(dst.h))) {
+    if (software_ && (src.w != int(dst.w) || src.h != int(dst.h))) {
         if (SDL_Texture* picture = stretched(texture, src, {int(dst.w), int(dst.h)})) {
             texture = picture;
             src = {0, 0, int(dst.w), int(dst.h)};

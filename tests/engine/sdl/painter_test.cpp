@@ -508,21 +508,26 @@ TEST_F(Paint, MaskTexturesMadeAheadAreMadeOnceForEachWindowSizeAndDrawAsAFreshPa
 }
 
 TEST_F(Paint, AStretchedPictureKeptFromFrameToFrameDrawsAsAFreshPainterWould) {
-    // A translucent picture drawn stretched (a disc 150 px in its picture, 137 or 145 on the screen)
-    // drifting by fractions of a pixel, holding its size, then changing it and going back to sizes
-    // it had (a coin turning): on the software renderer a stretch asked for again is kept; each
-    // frame is still the picture a new painter draws of it.
+    // Translucent pictures drawn stretched (a disc 150 px in its picture, 137 or 145 on the screen,
+    // and a picture of two halves) drifting by fractions of a pixel, holding their size, then
+    // changing it, going back to sizes they had and mirrored (a coin turning): on the software
+    // renderer a stretch asked for again is kept; each frame is still the picture a new painter
+    // draws of it.
     Object& disc = sprite("disc", {0, 0, 0}, {}, {1.37f, 1.37f, 1});
     disc.get<SpriteRenderer>()->setColor({1, 1, 1, 0.8f});
+    Object& coin = sprite("mirrored", {1.3f, 0.4f, 0});  // two halves: a mirror shows
+    coin.get<SpriteRenderer>()->setColor({1, 1, 1, 0.8f});
     const struct {
         float x, scale;
-    } frames[] = {{0.0f, 1.37f}, {0.003f, 1.37f}, {0.006f, 1.37f}, {0.4f, 1.37f}, {0.4f, 1.45f},
-                  {0.4f, 1.45f}, {-0.5f, 1.37f},  {-0.5f, 1.37f},  {0.4f, 1.45f}, {0.4f, 1.41f},
-                  {0.4f, 1.37f}, {0.4f, 1.45f},   {-1.9f, 1.37f}};  // the last half off the screen
+    } frames[] = {{0.0f, 1.37f},  {0.003f, 1.37f}, {0.006f, 1.37f}, {0.4f, 1.37f}, {0.4f, 1.45f}, {0.4f, 1.45f},
+                  {-0.5f, 1.37f}, {-0.5f, 1.37f},  {0.4f, 1.45f},   {0.4f, 1.41f}, {0.4f, 1.37f}, {0.4f, 1.45f},
+                  {0.4f, -1.45f}, {0.4f, -1.45f},  {0.4f, 1.45f},   {-1.9f, 1.37f}};  // mirrored (a coin's back), then
+                                                                                      // half off the screen
     for (const auto& f : frames) {
         SCOPED_TRACE(std::to_string(f.x) + " " + std::to_string(f.scale));
         disc.transform().setPosition({f.x, 0, 0});
-        disc.transform().setLocalScale({f.scale, f.scale, 1});
+        disc.transform().setLocalScale({f.scale, std::abs(f.scale), 1});
+        coin.transform().setLocalScale({f.scale * 0.5f, 0.7f, 1});
         EXPECT_TRUE(drawsAsAFreshPainterWould());
     }
     EXPECT_COLOR(10, 100, (SDL_Color{215, 213, 222, 255}));  // 0.8 white over the background
