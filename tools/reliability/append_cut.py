@@ -17,10 +17,9 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from cut_fs import Mount
+from cut_fs import Mount, cut_while_running
 
 SKIP = 77
 BLOCK = 4096
@@ -96,27 +95,8 @@ def main():
             target = os.path.join(fs.path, f"blocks-{k}")
             cmd = [sys.executable, os.path.abspath(__file__), "--append", target] + (
                 ["--no-sync"] if args.no_sync else [])
-            writer = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            confirmed = []
-            first = threading.Event()
-
-            def read():
-                for line in writer.stdout:
-                    confirmed.append(int(line))
-                    first.set()
-                first.set()
-
-            reader = threading.Thread(target=read)
-            reader.start()
-            first.wait(timeout=30)  # the writer's start is not what is checked
-            time.sleep(rng.uniform(0.0, args.max_delay))
-            fs.cut(writer)
-            try:
-                writer.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                writer.kill()
-                writer.wait()
-            reader.join()
+            confirmed = [int(line) for line in cut_while_running(
+                cmd, rng.uniform(0.0, args.max_delay), fs.cut, after_first_line=True)]
             fs.umount()
             if not fs.mount():
                 problems.append(f"cut {k}: the file system does not mount after the cut: {fs.error}")

@@ -4,6 +4,8 @@ import os
 import signal
 import struct
 import subprocess
+import threading
+import time
 
 FS_IOC_GOINGDOWN = 0x8004587D  # _IOR('X', 125, __u32)
 GOING_NOLOGFLUSH = 2
@@ -11,6 +13,35 @@ GOING_NOLOGFLUSH = 2
 
 def run(*cmd):
     return subprocess.run(cmd, capture_output=True, text=True)
+
+
+def cut_while_running(cmd, delay, cut, after_first_line=False):
+    """Starts `cmd`, collects the lines it prints, calls `cut(writer)` after `delay` seconds (counted
+    from its first line when `after_first_line`: its start is not what is checked) and reaps it; the
+    lines it printed before the cut are returned."""
+    writer = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    lines = []
+    first = threading.Event()
+
+    def read():
+        for line in writer.stdout:
+            lines.append(line)
+            first.set()
+        first.set()
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    if after_first_line:
+        first.wait(timeout=30)
+    time.sleep(delay)
+    cut(writer)
+    try:
+        writer.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        writer.kill()
+        writer.wait()
+    reader.join()
+    return lines
 
 
 class Mount:

@@ -20,10 +20,9 @@ import random
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from cut_fs import Mount, run
+from cut_fs import Mount, cut_while_running, run
 
 SKIP = 77
 
@@ -65,18 +64,7 @@ def main():
                 break
             cmd = [args.writer, "write", mnt] + (["--in-place"] if args.in_place else []) + (
                 ["--background"] if args.background else [])
-            writer = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            confirmed = []
-            reader = threading.Thread(target=lambda: confirmed.extend(int(x) for x in writer.stdout))
-            reader.start()
-            time.sleep(rng.uniform(0.01, args.max_delay))
-            fs.cut(writer)
-            try:
-                writer.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                writer.kill()
-                writer.wait()
-            reader.join()
+            confirmed = [int(x) for x in cut_while_running(cmd, rng.uniform(0.01, args.max_delay), fs.cut)]
             saves += len(confirmed)
             fs.umount()
             if not fs.mount():

@@ -23,10 +23,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from cut_fs import Mount, run
+from cut_fs import Mount, cut_while_running, run
 
 SKIP = 77
 
@@ -71,22 +70,8 @@ def main():
                 break
             folder = os.path.join(mount.path if mount else work, f"cut-{k}")
             os.mkdir(folder)
-            writer = subprocess.Popen([args.writer, "wheel", folder], stdout=subprocess.PIPE,
-                                      stderr=subprocess.DEVNULL, text=True)
-            lines = []
-            reader = threading.Thread(target=lambda: lines.extend(writer.stdout))
-            reader.start()
-            time.sleep(rng.uniform(0.01, args.max_delay))
-            if mount:
-                mount.cut(writer)
-            else:
-                writer.send_signal(signal.SIGKILL)
-            try:
-                writer.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                writer.kill()
-                writer.wait()
-            reader.join()
+            lines = cut_while_running([args.writer, "wheel", folder], rng.uniform(0.01, args.max_delay),
+                                      mount.cut if mount else lambda w: w.send_signal(signal.SIGKILL))
             if mount:
                 mount.umount()
                 if not mount.mount():
