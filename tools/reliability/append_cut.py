@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-from cut_fs import Mount, cut_while_running
+from cut_fs import Mount, cut_while_running, verdict
 
 SKIP = 77
 BLOCK = 4096
@@ -119,15 +119,7 @@ def main():
     kind = "unsynced control" if args.no_sync else "synced blocks"
     print(f"append-and-cut check ({kind}): {k + 1} cuts in {time.monotonic() - started:.0f} s, "
           f"{confirmed_total} blocks confirmed; {lost_cuts} cuts lost a confirmed block")
-    for p in problems[:10]:
-        print("  " + p)
-    if args.expect_loss:
-        if problems:
-            print("  as expected: the rig drops what was not synced")
-            return 0
-        print("  the rig kept every block that was not synced")
-        return 1
-    return 1 if problems else 0
+    return verdict(problems, args.expect_loss, "as expected: the rig drops what was not synced", "the rig kept every block that was not synced")
 
 
 if __name__ == "__main__":

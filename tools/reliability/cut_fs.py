@@ -44,6 +44,17 @@ def cut_while_running(cmd, delay, cut, after_first_line=False):
     return lines
 
 
+def verdict(problems, expect_loss=False, caught="", missed=""):
+    """Prints the first problems and gives the exit status: with `expect_loss` the loop is a control
+    that passes only when a loss was caught."""
+    for p in problems[:10]:
+        print("  " + p)
+    if expect_loss:
+        print("  " + (caught if problems else missed))
+        return 0 if problems else 1
+    return 1 if problems else 0
+
+
 class Mount:
     """A 64 MiB ext4 image in `work`, mounted at `path` while `mounted`; `error` holds the last
     failed command's message."""

@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from cut_fs import Mount, cut_while_running, run
+from cut_fs import Mount, cut_while_running, verdict, run
 
 SKIP = 77
 
@@ -89,15 +89,7 @@ def main():
     kind = "in-place control" if args.in_place else "durable save" + (" from the writer thread" if args.background else "")
     print(f"power-cut loop ({kind}): {k + 1} cuts in {time.monotonic() - started:.0f} s, {saves} confirmed "
           f"saves, {held} coins held at the end; {len(problems)} cuts lost a confirmed value or the file")
-    for p in problems[:10]:
-        print("  " + p)
-    if args.expect_loss:
-        if problems:
-            print("  as expected: the check catches a save that is not durable")
-            return 0
-        print("  the check did not catch the control")
-        return 1
-    return 1 if problems else 0
+    return verdict(problems, args.expect_loss, "as expected: the check catches a save that is not durable", "the check did not catch the control")
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-from cut_fs import Mount, cut_while_running, run
+from cut_fs import Mount, cut_while_running, run, verdict
 
 SKIP = 77
 
@@ -109,9 +109,7 @@ def main():
     kind = "power cuts" if args.power_cut else "kills"
     print(f"wheel prize loop ({kind}): {k + 1} cuts in {time.monotonic() - started:.0f} s, {rounds} prizes seen "
           f"paid; {len(problems)} cuts lost a prize or paid one twice")
-    for p in problems[:10]:
-        print("  " + p)
-    return 1 if problems else 0
+    return verdict(problems)
 
 
 if __name__ == "__main__":
