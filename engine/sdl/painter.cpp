@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/sdl/linear_stretch.h"
 
 namespace engine::sdl {
 namespace {
@@ -179,21 +180,16 @@ void split(std::vector<SDL_Vertex>& out, const SDL_Vertex& a, const SDL_Vertex& 
 
 }  // namespace
 
-void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
+bool Painter::copyRects(SDL_Texture* texture, const RectQuad& q, SDL_Rect& src, SDL_FRect& dst) const {
     // The software renderer cuts a rectangle's edges to whole pixels on its own, so neighbours
     // could leave a gap between them: round the edges here, the same for both neighbours.
-    SDL_FRect dst = q.dst;
+    dst = q.dst;
     if (software_) {
         const float x0 = pixelOf(dst.x), y0 = pixelOf(dst.y);
         dst = {x0, y0, pixelOf(dst.x + dst.w) - x0, pixelOf(dst.y + dst.h) - y0};
-        if (dst.w < 1.0f || dst.h < 1.0f) return;
+        if (dst.w < 1.0f || dst.h < 1.0f) return false;
     }
-    if (!texture) {
-        SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
-        SDL_RenderFillRectF(renderer_, &dst);
-        ++calls_.fills;
-        return;
-    }
+    if (!texture) return true;
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     glm::vec2 s0 = q.uvMin * glm::vec2(tw, th), s1 = q.uvMax * glm::vec2(tw, th);
@@ -203,7 +199,7 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
         // of its whole size first: only the part on the screen is handed to it.
         const glm::vec2 d0{dst.x, dst.y}, d1{dst.x + dst.w, dst.y + dst.h};
         const glm::vec2 c0 = glm::max(d0, glm::vec2(0.0f)), c1 = glm::min(d1, glm::vec2(size_));
-        if (c1.x <= c0.x || c1.y <= c0.y) return;
+        if (c1.x <= c0.x || c1.y <= c0.y) return false;
         glm::vec2 f0 = (c0 - d0) / (d1 - d0), f1 = (c1 - d0) / (d1 - d0);  // the part, in 0..1 of the quad
         if (q.flip & SDL_FLIP_HORIZONTAL) f0.x = 1.0f - f0.x, f1.x = 1.0f - f1.x, std::swap(f0.x, f1.x);
         if (q.flip & SDL_FLIP_VERTICAL) f0.y = 1.0f - f0.y, f1.y = 1.0f - f1.y, std::swap(f0.y, f1.y);
@@ -213,7 +209,20 @@ void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
         dst = {c0.x, c0.y, c1.x - c0.x, c1.y - c0.y};
     }
     const int sx0 = int(std::lround(s0.x)), sy0 = int(std::lround(s0.y));
-    SDL_Rect src{sx0, sy0, std::max(1, int(std::lround(s1.x)) - sx0), std::max(1, int(std::lround(s1.y)) - sy0)};
+    src = {sx0, sy0, std::max(1, int(std::lround(s1.x)) - sx0), std::max(1, int(std::lround(s1.y)) - sy0)};
+    return true;
+}
+
+void Painter::drawRect(SDL_Texture* texture, const RectQuad& q) {
+    SDL_FRect dst;
+    SDL_Rect src;
+    if (!copyRects(texture, q, src, dst)) return;
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        ++calls_.fills;
+        return;
+    }
     if (software_ && (src.w != int(dst.w) || src.h != int(dst.h))) {
         if (SDL_Texture* picture = stretched(texture, src, {int(dst.w), int(dst.h)})) {
             texture = picture;
@@ -1054,6 +1063,7 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     auto verts = list.verticesOf(item);
     auto idx = list.indicesOf(item);
     // Only the mask's own area is worked out; outside it the coverage is inside 0, outside 1.
+    if (software_ && item.sprite && exactLinearStretch()) textures_.keepPixels(*item.sprite);  // for stretchParts
     const SpriteTexture sprite = item.sprite ? textures_.get(*item.sprite, textureScale(item)) : SpriteTexture{};
     vertices_.clear();
     for (const DrawVertex& v : verts)
@@ -1079,13 +1089,15 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     SDL_Texture* scaled = nullptr;
     if (software_ && texture && !parts.partial.empty() && (scaled = target(scaled_))) {
         SDL_SetRenderTarget(renderer_, scaled);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderFillRects(renderer_, parts.partial.data(), int(parts.partial.size()));  // all of it that is read
-        ++calls_.fills;
         for (SDL_Vertex& v : vertices_) v.color = {255, 255, 255, 255};
-        submit(texture, SDL_BLENDMODE_NONE, idx.data(), int(idx.size()));
-        flush();
+        if (!stretchParts(scaled, sprite, idx, parts.partial)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderFillRects(renderer_, parts.partial.data(), int(parts.partial.size()));  // all of it that is read
+            ++calls_.fills;
+            submit(texture, SDL_BLENDMODE_NONE, idx.data(), int(idx.size()));
+            flush();
+        }
     }
     // On OpenGL, where the coverage is known somewhere, the shape is drawn only over the parts
     // between: each a piece of the upright quad with the texture points the whole quad has there.
@@ -1169,6 +1181,46 @@ void Painter::beginMask(const DrawList& list, const DrawItem& item) {
     if (parentIn) copy(parentIn->texture, out, SDL_BLENDMODE_MOD, &area);
     if (parentOut) copy(parentOut->texture, out, SDL_BLENDMODE_ADD, &area);
     SDL_SetRenderTarget(renderer_, frameTarget_);
+}
+
+bool Painter::stretchParts(SDL_Texture* into, const SpriteTexture& sprite, std::span<const int> idx,
+                           const std::vector<SDL_Rect>& parts) {
+    // SDL scales all of the quad the window shows (up to the whole window at every frame of a
+    // wipe) though only the parts between are read: those are worked out here, the same bytes.
+    const SDL_Surface* pixels = sprite.pixels;
+    if (!pixels || !partStretches_ || !exactLinearStretch() || vertices_.size() != 4 || idx.size() != 6 ||
+        SDL_RenderIsClipEnabled(renderer_))
+        return false;
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(sprite.texture, &format, nullptr, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        tw != pixels->w || th != pixels->h || SDL_GetTextureScaleMode(sprite.texture, &mode) != 0 ||
+        mode != SDL_ScaleModeLinear)
+        return false;
+    const SDL_Vertex* corners[6];
+    for (size_t i = 0; i < 6; ++i) {
+        if (idx[i] < 0 || idx[i] > 3) return false;
+        corners[i] = &vertices_[size_t(idx[i])];
+    }
+    snapToPixels(sprite.texture, idx.data(), 6);  // as submit would
+    RectQuad q;
+    SDL_Rect src;
+    SDL_FRect to;
+    if (shapeOf(corners, q) != Shape::Upright || q.flip != SDL_FLIP_NONE || !copyRects(sprite.texture, q, src, to))
+        return false;
+    const SDL_Rect dst{int(to.x), int(to.y), int(to.w), int(to.h)};  // as SDL takes it
+    if (src.w == dst.w && src.h == dst.h) return false;              // a plain copy: SDL's is as cheap
+    for (const SDL_Rect& r : parts) {
+        partPixels_.assign(size_t(r.w) * size_t(r.h), 0);
+        SDL_Rect in;
+        if (SDL_IntersectRect(&r, &dst, &in) &&
+            !stretchPart(*pixels, src, dst, in, &partPixels_[size_t((in.y - r.y) * r.w + in.x - r.x)], r.w * 4))
+            return false;  // (SDL then draws all the parts again)
+        SDL_UpdateTexture(into, &r, partPixels_.data(), r.w * 4);
+        ++calls_.copies;
+    }
+    return true;
 }
 
 void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {

@@ -67,6 +67,9 @@ public:
     // drawn size) for a window of `size` pixels, ahead of the first such frame (a wipe's): false
     // when none was left to make. Each takes milliseconds to make, window-sized.
     bool makeMaskTargets(glm::ivec2 size);
+    // Software renderer: a mask's scaled picture is worked out by the painter only where it is
+    // read (true, the default), or all of it the window shows by SDL; the two give the same bytes.
+    void setPartStretches(bool on) { partStretches_ = on; }
 
     // Where a text item's lines land on the screen as draw() lays them out (a world text's without
     // the world's offset); empty when it draws nothing.
@@ -135,6 +138,12 @@ private:
     void setBlend(SDL_Texture* texture, SDL_BlendMode mode);
     void submitSoftware(SDL_Texture* texture, const int* indices, int indexCount);
     void drawRect(SDL_Texture* texture, const RectQuad& q);
+    // The copy drawRect hands SDL for `q` (on software cut to the screen); false: nothing to draw.
+    bool copyRects(SDL_Texture* texture, const RectQuad& q, SDL_Rect& src, SDL_FRect& dst) const;
+    // Software renderer: the mask's scaled picture (vertices_, one upright quad) worked out over
+    // `parts` only, as SDL would scale it, into `into`; false where that cannot be (then SDL does).
+    bool stretchParts(SDL_Texture* into, const SpriteTexture& sprite, std::span<const int> idx,
+                      const std::vector<SDL_Rect>& parts);
     // Software renderer: the picture a scaled copy of `src` stretches to `size`, when one is kept.
     SDL_Texture* stretched(SDL_Texture* from, const SDL_Rect& src, glm::ivec2 size);
     void forgetStretches(bool all);
@@ -173,6 +182,8 @@ private:
     std::vector<MaskParts> parts_;          // per mask depth: where its coverage is 1, between, 0
     std::vector<SDL_Vertex> edgeVertices_;  // OpenGL: a mask's shape over its parts between
     std::vector<int> edgeIndices_;
+    std::vector<Uint32> partPixels_;  // software: a part of a mask's scaled picture
+    bool partStretches_ = true;
     std::vector<SDL_Rect> shows_;    // OpenGL: clips the open run is drawn in (all where it shows)
     std::vector<SDL_Rect> restore_;  // ... and where they take in coverage 0: put back from the snapshot
     std::vector<SDL_Rect> zero_, clips_;

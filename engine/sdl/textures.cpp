@@ -129,6 +129,7 @@ void TextureCache::release(Entry& e) {
         pages_[size_t(e.page)].packer.release(e.slot);
     }
     e.drawn = {};
+    e.pixels.reset();
     e.page = -1;
 }
 
@@ -202,6 +203,10 @@ void TextureCache::install(RasterResult r, bool now) {
         e.drawn.opaque = r.opaque;
         e.alpha = std::move(r.alpha);
         e.drawn.alpha = e.alpha.get();
+        if (e.keepPixels && e.page < 0 && e.jobPad == 0) {  // the texture's own pixels, no padding
+            e.pixels = std::move(r.surface);
+            e.drawn.pixels = e.pixels.get();
+        }
         e.scale = e.jobScale;
         ++changes_;
         return;
@@ -246,6 +251,10 @@ void TextureCache::upload(Upload& u, Uint64 until) {
         e.alpha = std::move(u.alpha);
         e.drawn.alpha = e.alpha.get();
         e.size = {p->w, p->h};
+        if (e.keepPixels) {
+            e.pixels = std::move(u.picture);
+            e.drawn.pixels = e.pixels.get();
+        }
         e.scale = e.jobScale;
         ++changes_;
     }
@@ -275,6 +284,8 @@ const TextureCache::Entry* TextureCache::findEntry(const SpriteInfo& sprite) con
     known_[&sprite] = {&it->first, const_cast<Entry*>(&it->second)};
     return &it->second;
 }
+
+void TextureCache::keepPixels(const SpriteInfo& sprite) { entryFor(sprite).keepPixels = true; }
 
 SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
     Entry& e = entryFor(sprite);

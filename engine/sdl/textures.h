@@ -51,6 +51,7 @@ struct SpriteTexture {
     bool pending = false;                  // no texture yet: being made (draw nothing, not a placeholder)
     bool exact = false;                    // made at the drawn size: draw it on whole pixels, one for one
     const AlphaRows* alpha = nullptr;      // where the sprite's picture shows and is solid, when known
+    const SDL_Surface* pixels = nullptr;   // the texture's pixels, when kept (keepPixels)
 
     explicit operator bool() const { return texture != nullptr; }
     // A sprite texture point (0..1 over the sprite) as a point of the texture.
@@ -76,6 +77,9 @@ public:
     // The picture of `shape`'s exact size when it is made (else none: draw get()'s); marks it as
     // drawn in this draw.
     SpriteTexture exact(const SpriteInfo& sprite, const ExactShape& shape);
+    // Pictures of the sprite put in a texture of their own from now on keep their pixels
+    // (SpriteTexture::pixels): a mask on the software renderer scales the part of it it reads.
+    void keepPixels(const SpriteInfo& sprite);
     // Whether exact() would give a picture now.
     bool madeExact(const SpriteInfo& sprite, const ExactShape& shape) const;
     // Has the picture of `shape`'s exact size made now, without waiting for the size to hold (a
@@ -147,6 +151,8 @@ private:
         float warmed = 0.0f;  // the scale warmUp asked for
         int jobPad = 0;
         std::shared_ptr<const AlphaRows> alpha;  // drawn's
+        bool keepPixels = false;
+        SurfacePtr pixels;  // drawn's, when kept
     };
     // An exact picture, by sprite and shape.
     struct ExactKey {

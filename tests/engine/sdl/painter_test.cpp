@@ -479,6 +479,51 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     EXPECT_COLOR(100, 100, kRed);   // the scene through the hole
 }
 
+TEST_F(Paint, ADiscOffTheWindowsEdgesScaledOnlyWhereItsEdgeIsReadDrawsAsSdlsOwnScaling) {
+    // On the software renderer a mask's picture is scaled by the painter itself, only over the
+    // disc's soft edge. Off any edge of the window, or several, and between pixels, the picture
+    // must be the one SDL's scaling of all the disc the window shows gives (a fresh painter told to
+    // leave it to SDL), from pictures made on the frame or by workers.
+    Object& root = overlay();
+    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
+    Image& hole = image("Hole", root, {0, 0}, {360, 360});
+    hole.setSprite("disc");
+    hole.object().add<Mask>().setShowMaskGraphic(false);
+    image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    const struct {
+        glm::vec2 at, size;  // the window is 400 x 200
+    } frames[] = {
+        {{0, 0}, {360, 360}},               // off the top and the bottom
+        {{-150, 0}, {360, 360}},            // and the left
+        {{150, 0}, {360, 360}},             // and the right
+        {{0, 150}, {360, 360}},             // off the bottom only
+        {{0, -150}, {360, 360}},            // off the top only
+        {{-170.5f, -140.25f}, {360, 360}},  // off the left and the top, between pixels
+        {{20.4f, 3.3f}, {500, 500}},        // off all four
+    };
+    for (const bool workers : {false, true})
+        for (const auto& f : frames) {
+            SCOPED_TRACE(testing::Message() << f.at.x << "," << f.at.y << (workers ? " by workers" : ""));
+            if (workers && &f == frames) {
+                painter = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+                painter->textures().startWorkers(1);
+            }
+            UIRect& r = *hole.object().get<UIRect>();
+            r.setAnchoredPosition({f.at.x, -f.at.y});
+            r.setSize(f.size);
+            draw();
+            painter->textures().finishAll();
+            draw();
+            const std::vector<Uint32> ours = picture();
+            auto sdls = std::make_unique<sdl::Painter>(target->renderer(), fontFile("DejaVuSans.ttf"));
+            sdls->setPartStretches(false);
+            std::swap(painter, sdls);
+            draw();
+            std::swap(painter, sdls);
+            EXPECT_TRUE(ours == picture());
+        }
+}
+
 TEST_F(Paint, MaskTexturesMadeAheadAreMadeOnceForEachWindowSizeAndDrawAsAFreshPainterWould) {
     // The window-sized textures of a frame with a mask are made ahead, one a call, for the size the
     // window has then: all again after a resize, none while they are there at that size. A wipe
