@@ -285,7 +285,15 @@ const TextureCache::Entry* TextureCache::findEntry(const SpriteInfo& sprite) con
     return &it->second;
 }
 
-void TextureCache::keepPixels(const SpriteInfo& sprite) { entryFor(sprite).keepPixels = true; }
+void TextureCache::keepPixels(const SpriteInfo& sprite) {
+    Entry& e = entryFor(sprite);
+    if (e.keepPixels) return;
+    e.keepPixels = true;
+    // A picture of its own made before (in the warm-up) is made again the same on a worker, to keep them.
+    if (async_ && e.drawn.texture && e.page < 0 && !e.job && !e.failed && e.scale > 0.0f &&
+        endsWith(sprite.path, ".svg"))
+        request(e, sprite, e.scale);
+}
 
 SpriteTexture TextureCache::get(const SpriteInfo& sprite, float scale) {
     Entry& e = entryFor(sprite);

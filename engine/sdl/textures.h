@@ -79,6 +79,7 @@ public:
     SpriteTexture exact(const SpriteInfo& sprite, const ExactShape& shape);
     // Pictures of the sprite put in a texture of their own from now on keep their pixels
     // (SpriteTexture::pixels): a mask on the software renderer scales the part of it it reads.
+    // With workers, one made before is made again (the same picture) to keep them.
     void keepPixels(const SpriteInfo& sprite);
     // Whether exact() would give a picture now.
     bool madeExact(const SpriteInfo& sprite, const ExactShape& shape) const;
