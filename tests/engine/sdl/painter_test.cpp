@@ -128,6 +128,16 @@ struct Paint : ::testing::Test {
         g.setColor(color);
         return g;
     }
+    // A red scene under a blue cover over everything but a hole of `size` at `offset`: a mask
+    // drawn from `sprite`, or a plain rectangle when it is empty.
+    Image& sceneUnderCoverWithHole(glm::vec2 offset, glm::vec2 size, const std::string& sprite = "disc") {
+        image("Scene", overlay(), {-60, 0}, {160, 120}, {1, 0, 0, 1});
+        Image& hole = image("Hole", overlay(), offset, size);
+        if (!sprite.empty()) hole.setSprite(sprite);
+        hole.object().add<Mask>().setShowMaskGraphic(false);
+        image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+        return hole;
+    }
     // Draws through OpenGL in a hidden offscreen window from here on; false where there is none,
     // and in sanitizer builds (the GL driver keeps allocations the leak checker would report).
     bool useOpenGL(glm::ivec2 size) {
@@ -459,11 +469,7 @@ TEST_F(Paint, AWipeDrawsEachFrameAsAFreshPainterWould) {
     // A hole in a cover over a scene, growing, shrinking and moving from frame to frame (the scene
     // transitions' wipe): what one painter kept from the frames before (its coverage and snapshot
     // textures) must never show; each frame is the picture a new painter draws of it.
-    Object& root = overlay();
-    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
-    Image& hole = image("Hole", root, {0, 0}, {10, 10});  // a plain rectangle: its picture has no size to keep
-    hole.object().add<Mask>().setShowMaskGraphic(false);
-    image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    Image& hole = sceneUnderCoverWithHole({0, 0}, {10, 10}, "");  // a plain rectangle: no size to keep
     const struct {
         glm::vec2 at, size;
     } frames[] = {{{0, 0}, {10, 10}},    {{0, 0}, {120, 120}}, {{-40, 10}, {300, 300}},
@@ -484,12 +490,7 @@ TEST_F(Paint, ADiscOffTheWindowsEdgesScaledOnlyWhereItsEdgeIsReadDrawsAsSdlsOwnS
     // disc's soft edge. Off any edge of the window, or several, and between pixels, the picture
     // must be the one SDL's scaling of all the disc the window shows gives (a fresh painter told to
     // leave it to SDL), from pictures made on the frame or by workers.
-    Object& root = overlay();
-    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
-    Image& hole = image("Hole", root, {0, 0}, {360, 360});
-    hole.setSprite("disc");
-    hole.object().add<Mask>().setShowMaskGraphic(false);
-    image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    Image& hole = sceneUnderCoverWithHole({0, 0}, {360, 360});
     const struct {
         glm::vec2 at, size;  // the window is 400 x 200
     } frames[] = {
@@ -528,12 +529,7 @@ TEST_F(Paint, MaskTexturesMadeAheadAreMadeOnceForEachWindowSizeAndDrawAsAFreshPa
     // The window-sized textures of a frame with a mask are made ahead, one a call, for the size the
     // window has then: all again after a resize, none while they are there at that size. A wipe
     // drawn after them (of the window's own size or not) is the picture a new painter draws.
-    Object& root = overlay();
-    image("Scene", root, {-60, 0}, {160, 120}, {1, 0, 0, 1});
-    Image& hole = image("Hole", root, {10, 0}, {150, 150});
-    hole.setSprite("disc");
-    hole.object().add<Mask>().setShowMaskGraphic(false);
-    image<OutsideImage>("Cover", hole.object(), {0, 0}, {8000, 8000}, {0, 0, 1, 1});
+    sceneUnderCoverWithHole({10, 0}, {150, 150});
     auto makeAll = [&](glm::ivec2 size) {
         int made = 0;
         while (painter->makeMaskTargets(size) && made < 100) ++made;
