@@ -534,9 +534,8 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     auto idx = list.indicesOf(item);
     if (verts.empty() || idx.empty() || !onScreen(item, verts)) return;
     const glm::vec2 o = item.ui ? glm::vec2(0.0f) : offset_;
-    const ExactDraw& exact = exact_[size_t(&item - list.items.data())];
-    SpriteTexture sprite = exact.can ? textures_.exact(*item.sprite, exact.shape) : SpriteTexture{};
-    if (!sprite && item.sprite) sprite = textures_.get(*item.sprite, textureScale(item));
+    const size_t index = size_t(&item - list.items.data());
+    const SpriteTexture sprite = pictureOf(item, index);
     if (sprite.pending) return;  // shown once its picture is made
     const bool placeholder = item.sprite && !sprite;
     // Opaque art in full colour hides what is behind it: drawn without blending.
@@ -545,7 +544,7 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     if (sprite.exact) {
         // The picture made at this size: one quad, one texel on each pixel.
         static const int quad[6] = {0, 1, 2, 0, 2, 3};
-        const SDL_FRect& r = exact.rect;
+        const SDL_FRect& r = exact_[index].rect;
         const SDL_Color c = toSdl(verts[0].color);
         opaque = opaque && c.a == 255;
         vertices_.assign({{{r.x, r.y}, c, sprite.map(0, 0)},
@@ -580,6 +579,13 @@ void Painter::drawGeometry(const DrawList& list, const DrawItem& item) {
     sprites_ = true;
     submit(sprite.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, idx.data(), int(idx.size()));
     sprites_ = false;
+}
+
+SpriteTexture Painter::pictureOf(const DrawItem& item, size_t i) {
+    const ExactDraw& exact = exact_[i];
+    SpriteTexture sprite = exact.can ? textures_.exact(*item.sprite, exact.shape) : SpriteTexture{};
+    if (!sprite && item.sprite) sprite = textures_.get(*item.sprite, textureScale(item));
+    return sprite;
 }
 
 Painter::ExactDraw Painter::exactDraw(const DrawList& list, const DrawItem& item) {
@@ -1229,8 +1235,8 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
     offset_ = worldOffset;
     if (!sameFrame_) {
         calls_ = {};
-        // Stretches not asked for last frame go; all of them when a sprite picture changed (its
-        // place on a page may hold another picture now).
+        // Stretches not asked for in kStretchKeepFrames go; all of them when a sprite picture
+        // changed (its place on a page may hold another picture now).
         ++frames_;
         const uint64_t changes = textures_.changes();
         forgetStretches(changes != stretchChanges_);
@@ -1290,10 +1296,7 @@ void Painter::draw(const DrawList& list, glm::vec2 worldOffset) {
         if (item.kind == DrawKind::MaskEnd) continue;
         if (i < covered_) {
             // Hidden under the cover: left out, its picture still asked for as when drawn.
-            auto verts = list.verticesOf(item);
-            if (item.sprite && !verts.empty() && onScreen(item, verts) &&
-                !(exact_[i].can && textures_.exact(*item.sprite, exact_[i].shape)))
-                textures_.get(*item.sprite, textureScale(item));
+            if (auto verts = list.verticesOf(item); !verts.empty() && onScreen(item, verts)) pictureOf(item, i);
             continue;
         }
         if (area_) {

@@ -168,6 +168,9 @@ private:
         SDL_FRect rect{0, 0, 0, 0};
     };
     ExactDraw exactDraw(const DrawList& list, const DrawItem& item);
+    // The picture item `i` of the list being drawn draws from: its exact one when made, else its
+    // sprite's (asking for whichever is missing); none for a plain fill.
+    SpriteTexture pictureOf(const DrawItem& item, size_t i);
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
